@@ -1,0 +1,32 @@
+// The computer levels' searches, run in place on the board. Each search
+// leaves its choice in board.ComputerPath and MoveFound; the thread protocol
+// around it (hand-off, side flags, TurnStart) lives in opponent_thread.h.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "game/board.h"
+
+namespace gridgoal {
+
+enum class TLevel { Blind, Beginner, Medium };
+
+// Blind's fallback: the first complete move or goal path the search met.
+struct TBlindFallback {
+  TPath FirstPath;
+  uint8_t FirstPathFound = 0;
+};
+
+struct TSearchStats {
+  uint64_t Nodes = 0;  // SearchMove / SearchReply calls
+};
+
+// Steps 1 to 7 of a computer turn: resets ComputerPath, CurrentPath,
+// MoveFound and the path marks, searches from the ball and undoes every
+// temporary mark. `terminated` is polled at every node; `fallback` is used
+// (and must be given) for the Blind level only; `stats` may be null.
+void RunSearch(TLevel level, TBoard& board, const std::atomic<bool>& terminated,
+               TBlindFallback* fallback, TSearchStats* stats);
+
+}  // namespace gridgoal
