@@ -1,0 +1,470 @@
+#include "game/ui/main_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QScreen>
+#include <QStyleFactory>
+
+#include "game/ui/icons.h"
+#include "game/ui/services.h"
+#include "players/ui/victory_form.h"
+
+namespace gridgoal::ui {
+
+namespace {
+
+// Accelerator underlines are always shown, in the menu bar and in menus.
+class TUnderlineStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_UnderlineShortcut) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
+void EnsureApplicationStyle() {
+  if (dynamic_cast<TUnderlineStyle*>(QApplication::style())) return;
+  QApplication::setStyle(new TUnderlineStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+}
+
+// A bevel: a sunken box, or a single etched line along its top edge.
+class TBevel : public QWidget {
+ public:
+  TBevel(bool box, QWidget* parent) : QWidget(parent), box_(box) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QColor shadow = palette().color(QPalette::Dark);
+    const QColor light = palette().color(QPalette::Light);
+    const int w = width(), h = height();
+    if (!box_) {
+      p.setPen(shadow);
+      p.drawLine(0, 0, w - 1, 0);
+      p.setPen(light);
+      p.drawLine(0, 1, w - 1, 1);
+      return;
+    }
+    p.setPen(shadow);
+    p.drawLine(0, 0, w - 1, 0);
+    p.drawLine(0, 0, 0, h - 1);
+    p.setPen(light);
+    p.drawLine(0, h - 1, w - 1, h - 1);
+    p.drawLine(w - 1, 0, w - 1, h - 1);
+  }
+
+ private:
+  bool box_;
+};
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QString& text,
+                  Qt::Alignment align, bool bold = false) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setGeometry(geometry);
+  label->setAlignment(align | Qt::AlignTop);
+  label->setFont(FormFont(11, bold));
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+QString ColorName(const QColor& c) { return c.isValid() ? c.name() : QStringLiteral("palette(highlight)"); }
+
+}  // namespace
+
+QFont FormFont(int pixelHeight, bool bold) {
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixelHeight);
+  font.setBold(bold);
+  return font;
+}
+
+QColor ToQColor(TColor color) {
+  return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+// ---------------------------------------------------------------- TPaintBox
+
+TPaintBox::TPaintBox(const TPixelBuffer& image, QWidget* parent)
+    : QWidget(parent), image_(image) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QImage TPaintBox::Snapshot() const {
+  QImage image(image_.Width(), image_.Height(), QImage::Format_RGB32);
+  for (int y = 0; y < image_.Height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image_.Width(); ++x) {
+      const TColor c = image_.Pixel(x, y);
+      line[x] = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    }
+  }
+  return image;
+}
+
+void TPaintBox::paintEvent(QPaintEvent*) {
+  // Repainting is one copy of the off-screen picture.
+  QPainter p(this);
+  p.drawImage(0, 0, Snapshot());
+}
+
+void TPaintBox::mousePressEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  emit MouseDown(event->button(), event->modifiers(), pos.x(), pos.y());
+}
+
+// ---------------------------------------------------------------- TMainForm
+
+TMainForm::TMainForm(TBoard& board, QWidget* parent)
+    : QWidget(parent), board_(board), match_(board_, image1_, *this) {
+  EnsureApplicationStyle();
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowTitle(QStringLiteral("Gridgoal"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(237, 404);
+  setWindowIcon(ProgramIcon());
+  setFont(FormFont());
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+  pal.setColor(QPalette::WindowText, QColor(0, 0, 255));  // the form's colour: blue
+  setPalette(pal);
+
+  ImageList1 = CommandIcons();
+  const QPalette sys = QApplication::palette();
+  StandardColorMap1 = {sys.color(QPalette::Light), QColor(0xD3, 0xD3, 0xD3), QColor(),
+                       sys.color(QPalette::Highlight)};
+  XPColorMap1 = {QColor(0xD0, 0xD0, 0xD0), QColor(0xD0, 0xD0, 0xD0), sys.color(QPalette::Button),
+                 QColor()};
+  CalmColorMap1 = XPColorMap1;
+
+  CreateControls();
+  CreateActions();
+  CreateMenus();
+  FormCreate();
+}
+
+TMainForm::~TMainForm() {
+  if (!destroyed_) {
+    destroyed_ = true;
+    match_.FormDestroy();
+  }
+}
+
+void TMainForm::CreateControls() {
+  ActionMainMenuBar1 = new QMenuBar(this);
+  ActionMainMenuBar1->setObjectName(QStringLiteral("ActionMainMenuBar1"));
+  ActionMainMenuBar1->setNativeMenuBar(false);
+  ActionMainMenuBar1->setGeometry(0, 0, 237, 24);
+  ActionMainMenuBar1->setFont(FormFont());
+
+  Bevel2 = new TBevel(false, this);
+  Bevel2->setObjectName(QStringLiteral("Bevel2"));
+  Bevel2->setGeometry(0, 24, 237, 9);
+
+  const QColor grey(0x80, 0x80, 0x80);
+  Label1 = MakeLabel(this, "Label1", QRect(8, 32, 47, 13), QStringLiteral("Player 2"),
+                     Qt::AlignLeft, true);
+  Label4 = MakeLabel(this, "Label4", QRect(64, 32, 105, 13), QStringLiteral("Blind Opponent"),
+                     Qt::AlignHCenter);
+  Label3 = MakeLabel(this, "Label3", QRect(176, 32, 50, 13), QString(), Qt::AlignRight);
+
+  Bevel1 = new TBevel(true, this);
+  Bevel1->setObjectName(QStringLiteral("Bevel1"));
+  Bevel1->setGeometry(0, 52, 237, 327);
+
+  PaintBox1 = new TPaintBox(image1_, this);
+  PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
+  PaintBox1->setGeometry(2, 54, 233, 323);
+  connect(PaintBox1, &TPaintBox::MouseDown, this, &TMainForm::PaintBox1MouseDown);
+
+  Label2 = MakeLabel(this, "Label2", QRect(8, 386, 47, 13), QStringLiteral("Player 1"),
+                     Qt::AlignLeft, true);
+  Label5 = MakeLabel(this, "Label5", QRect(64, 386, 105, 13), QStringLiteral("Player"),
+                     Qt::AlignHCenter);
+  Label6 = MakeLabel(this, "Label6", QRect(176, 386, 50, 13), QStringLiteral("Your Turn"),
+                     Qt::AlignRight);
+  for (QLabel* label : {Label1, Label2}) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, grey);
+    label->setPalette(p);
+  }
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(1000);
+  connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+}
+
+void TMainForm::CreateActions() {
+  auto make = [this](QAction*& action, const char* name, const char* caption, int icon) {
+    action = new QAction(QString::fromLatin1(caption), this);
+    action->setObjectName(QString::fromLatin1(name));
+    if (icon >= 0) action->setIcon(ImageList1.value(icon));
+    action->setIconVisibleInMenu(icon >= 0);
+    return action;
+  };
+  make(New1, "New1", "&New", 0)->setShortcut(QKeySequence(Qt::Key_F2));
+  make(Undo1, "Undo1", "&Undo", 1)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  Undo1->setEnabled(false);
+  make(Force1, "Force1", "&Force", -1)->setEnabled(false);
+  make(Human1, "Human1", "&Human", -1);
+  make(Blind1, "Blind1", "&Computer (Blind)", -1);
+  make(Beginner1, "Beginner1", "Computer (&Beginner)", -1);
+  make(Medium1, "Medium1", "Computer (&Medium)", -1);
+  make(Advanced1, "Advanced1", "Computer (&Advanced)", -1);  // has no command behind it
+  make(HighScores1, "HighScores1", "High &Scores", 3);
+  make(FileExit1, "FileExit1", "E&xit", 4);
+  FileExit1->setStatusTip(QStringLiteral("Quits the application"));
+  FileExit1->setToolTip(QStringLiteral("Exit"));
+  make(Rename1, "Rename1", "&Rename", 5);
+  make(Delete1, "Delete1", "&Delete", 6);
+  make(ChangePassword1, "ChangePassword1", "&Change Password", 7);
+  make(Backup1, "Backup1", "&Backup", -1);
+  Backup1->setStatusTip(QStringLiteral("Saves the active file with a new name"));
+  Backup1->setToolTip(QStringLiteral("Save As"));
+  make(HighScore1, "HighScore1", "High &Score", 3);
+  make(SelectPlayer1, "SelectPlayer1", "Select &Player", 8);
+  make(StandardStyle1, "StandardStyle1", "&Standard Style", -1);
+  make(XPStyle1, "XPStyle1", "&XP Style", -1);
+  make(CalmStyle1, "CalmStyle1", "&Desert Style", -1);
+  make(HelpTopics1, "HelpTopics1", "&Help Topics", 9);
+  make(AboutGridgoal1, "AboutGridgoal1", "&About Gridgoal", 11);
+
+  auto* opponents = new QActionGroup(this);
+  for (QAction* a : {Human1, Blind1, Beginner1, Medium1}) {
+    a->setCheckable(true);
+    opponents->addAction(a);
+  }
+  Blind1->setChecked(true);
+  auto* styles = new QActionGroup(this);
+  for (QAction* a : {StandardStyle1, XPStyle1, CalmStyle1}) {
+    a->setCheckable(true);
+    styles->addAction(a);
+  }
+  XPStyle1->setChecked(true);
+
+  connect(New1, &QAction::triggered, this, &TMainForm::New1Execute);
+  connect(Undo1, &QAction::triggered, this, &TMainForm::Undo1Execute);
+  connect(Force1, &QAction::triggered, this, &TMainForm::Force1Execute);
+  connect(Human1, &QAction::triggered, this, &TMainForm::Human1Execute);
+  connect(Blind1, &QAction::triggered, this, &TMainForm::Blind1Execute);
+  connect(Beginner1, &QAction::triggered, this, &TMainForm::Beginner1Execute);
+  connect(Medium1, &QAction::triggered, this, &TMainForm::Medium1Execute);
+  connect(StandardStyle1, &QAction::triggered, this, &TMainForm::StandardStyle1Execute);
+  connect(XPStyle1, &QAction::triggered, this, &TMainForm::XPStyle1Execute);
+  connect(CalmStyle1, &QAction::triggered, this, &TMainForm::CalmStyle1Execute);
+  connect(FileExit1, &QAction::triggered, this, &QWidget::close);
+  // The shortcuts work wherever the focus is in the window.
+  addActions({New1, Undo1});
+}
+
+void TMainForm::CreateMenus() {
+  GameMenu = ActionMainMenuBar1->addMenu(QStringLiteral("&Game"));
+  GameMenu->setObjectName(QStringLiteral("GameMenu"));
+  GameMenu->addAction(New1);
+  GameMenu->addSeparator();
+  GameMenu->addAction(Undo1);
+  GameMenu->addAction(Force1);
+  OpponentMenu = new QMenu(QStringLiteral("&Opponent"), GameMenu);
+  OpponentMenu->setObjectName(QStringLiteral("OpponentMenu"));
+  Opponent1 = OpponentMenu->menuAction();
+  Opponent1->setObjectName(QStringLiteral("Opponent1"));
+  Opponent1->setIcon(ImageList1.value(2));
+  OpponentMenu->addAction(Human1);
+  OpponentMenu->addSeparator();
+  OpponentMenu->addAction(Blind1);
+  OpponentMenu->addAction(Beginner1);
+  OpponentMenu->addAction(Medium1);
+  OpponentMenu->addAction(Advanced1);
+  GameMenu->addMenu(OpponentMenu);
+  GameMenu->addSeparator();
+  GameMenu->addAction(HighScores1);
+  GameMenu->addSeparator();
+  GameMenu->addAction(FileExit1);
+
+  PlayerMenu = ActionMainMenuBar1->addMenu(QStringLiteral("&Player"));
+  PlayerMenu->setObjectName(QStringLiteral("PlayerMenu"));
+  PlayerMenu->addAction(Rename1);
+  PlayerMenu->addAction(Delete1);
+  PlayerMenu->addAction(ChangePassword1);
+  PlayerMenu->addSeparator();
+  PlayerMenu->addAction(Backup1);
+  PlayerMenu->addAction(HighScore1);
+  PlayerMenu->addSeparator();
+  PlayerMenu->addAction(SelectPlayer1);
+
+  StyleMenu = ActionMainMenuBar1->addMenu(QStringLiteral("&Style"));
+  StyleMenu->setObjectName(QStringLiteral("StyleMenu"));
+  StyleMenu->addAction(StandardStyle1);
+  StyleMenu->addAction(XPStyle1);
+  StyleMenu->addAction(CalmStyle1);
+
+  HelpMenu = ActionMainMenuBar1->addMenu(QStringLiteral("&Help"));
+  HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
+  HelpMenu->addAction(HelpTopics1);
+  HelpMenu->addSeparator();
+  HelpMenu->addAction(AboutGridgoal1);
+
+  for (QMenu* menu : {GameMenu, OpponentMenu, PlayerMenu, StyleMenu, HelpMenu})
+    menu->setFont(FormFont());
+}
+
+void TMainForm::FormCreate() {
+  board_.Randomize(static_cast<uint64_t>(QDateTime::currentMSecsSinceEpoch()));
+  ApplyStyle(TMenuLook::XP, XPColorMap1, true, TStyle::XP);
+  match_.NewGame();
+}
+
+void TMainForm::FormActivate() {
+  PaintBox1->repaint();
+  if (firstActivation_) firstActivation_ = false;  // the login comes with the players
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect area = screen->availableGeometry();
+      move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    }
+  }
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  match_.FormCloseQuery();  // closing is always allowed
+  event->accept();
+}
+
+bool TMainForm::MenuAnimation() const { return QApplication::isEffectEnabled(Qt::UI_AnimateMenu); }
+
+void TMainForm::ApplyStyle(TMenuLook look, const TColorMap& map, bool animate, TStyle style) {
+  menuLook_ = look;
+  colorMap_ = &map;
+  QString sheet;
+  if (look == TMenuLook::XP) {
+    sheet = QStringLiteral(
+                "QMenuBar { background: palette(button); spacing: 0px; }"
+                "QMenuBar::item { padding: 4px 6px; background: transparent; }"
+                "QMenuBar::item:selected { background: %1; border: 1px solid #808080; }"
+                "QMenu { background: #FFFFFF; border: 1px solid #808080; }"
+                "QMenu::item { padding: 3px 20px 3px 28px; }"
+                "QMenu::item:selected { background: %1; border: 1px solid #808080; color: black; }"
+                "QMenu::item:disabled { color: #A0A0A0; }"
+                "QMenu::separator { height: 1px; background: %2; margin: 2px 2px 2px 28px; }")
+                .arg(ColorName(map.HighlightColor), ColorName(map.UnusedColor));
+  } else {
+    sheet = QStringLiteral(
+                "QMenuBar { background: palette(button); spacing: 0px; }"
+                "QMenuBar::item { padding: 4px 6px; background: transparent; }"
+                "QMenuBar::item:selected { background: %1; }"
+                "QMenu { background: palette(button); border: 1px solid %2; }"
+                "QMenu::item { padding: 3px 20px 3px 28px; }"
+                "QMenu::item:selected { background: %3; color: palette(highlighted-text); }"
+                "QMenu::item:disabled { color: #A0A0A0; }"
+                "QMenu::separator { height: 1px; background: #808080; margin: 2px 0px; }")
+                .arg(ColorName(map.HighlightColor), ColorName(map.UnusedColor),
+                     ColorName(map.SelectedColor));
+  }
+  ActionMainMenuBar1->setStyleSheet(sheet);
+  for (QMenu* menu : {GameMenu, OpponentMenu, PlayerMenu, StyleMenu, HelpMenu}) menu->setStyleSheet(sheet);
+  QApplication::setEffectEnabled(Qt::UI_AnimateMenu, animate);
+  if (board_.MatchNotStarted) board_.SetSideColors(style);
+}
+
+void TMainForm::StandardStyle1Execute() {
+  ApplyStyle(TMenuLook::Standard, StandardColorMap1, false, TStyle::Standard);
+}
+void TMainForm::XPStyle1Execute() { ApplyStyle(TMenuLook::XP, XPColorMap1, true, TStyle::XP); }
+void TMainForm::CalmStyle1Execute() {
+  ApplyStyle(TMenuLook::XP, CalmColorMap1, true, TStyle::Desert);
+}
+
+void TMainForm::Human1Execute() { Label4->setText(QStringLiteral("Human Opponent")); }
+void TMainForm::Blind1Execute() { Label4->setText(QStringLiteral("Blind Opponent")); }
+void TMainForm::Beginner1Execute() { Label4->setText(QStringLiteral("Beginner Opponent")); }
+void TMainForm::Medium1Execute() { Label4->setText(QStringLiteral("Medium Opponent")); }
+
+void TMainForm::PaintBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+  const TMouseButton b = button == Qt::LeftButton    ? TMouseButton::Left
+                         : button == Qt::RightButton ? TMouseButton::Right
+                                                     : TMouseButton::Middle;
+  match_.PaintBox1MouseDown(b, x, y);
+}
+
+void TMainForm::New1Execute() { match_.New1Execute(); }
+void TMainForm::Undo1Execute() { match_.Undo1Execute(); }
+void TMainForm::Force1Execute() { match_.Force1Execute(); }
+void TMainForm::Timer1Timer() { match_.Timer1Timer(); }
+
+TOpponentKind TMainForm::SelectedOpponent() {
+  if (Human1->isChecked()) return TOpponentKind::Human;
+  if (Beginner1->isChecked()) return TOpponentKind::Beginner;
+  if (Medium1->isChecked()) return TOpponentKind::Medium;
+  return TOpponentKind::Blind;
+}
+
+TStyle TMainForm::SelectedStyle() {
+  if (StandardStyle1->isChecked()) return TStyle::Standard;
+  if (CalmStyle1->isChecked()) return TStyle::Desert;
+  return TStyle::XP;
+}
+
+void TMainForm::SetLabel3(const std::string& text) { Label3->setText(QString::fromStdString(text)); }
+void TMainForm::SetLabel6(const std::string& text) { Label6->setText(QString::fromStdString(text)); }
+std::string TMainForm::Label5Text() { return Label5->text().toStdString(); }
+
+void TMainForm::EnableAction(TAction action, bool enabled) {
+  QAction* a = nullptr;
+  switch (action) {
+    case TAction::New1: a = New1; break;
+    case TAction::Undo1: a = Undo1; break;
+    case TAction::Force1: a = Force1; break;
+    case TAction::Opponent1: a = Opponent1; break;
+    case TAction::Delete1: a = Delete1; break;
+    case TAction::Backup1: a = Backup1; break;
+    case TAction::SelectPlayer1: a = SelectPlayer1; break;
+  }
+  a->setEnabled(enabled);
+}
+
+void TMainForm::StartClock() { Timer1->start(); }
+void TMainForm::StopClock() { Timer1->stop(); }
+
+void TMainForm::ShowBoard() {
+  // The step is visible at once, even while the handler goes on waiting.
+  if (PaintBox1->isVisible())
+    PaintBox1->repaint();
+  else
+    PaintBox1->update();
+}
+
+void TMainForm::Sleep(int ms) { Services().Sleep(ms); }
+void TMainForm::ProcessMessages() { QCoreApplication::processEvents(); }
+void TMainForm::MessageBeep(TBeep kind) { Services().MessageBeep(kind); }
+
+TAnswer TMainForm::AskYesNo(const std::string& text) {
+  return Services().MessageBox(QString::fromStdString(text), TBeep::Question, TBoxButtons::YesNo);
+}
+
+void TMainForm::ShowVictory(const std::string& text, TColor color) {
+  TVictoryForm victory(QString::fromStdString(text), ToQColor(color), board_, this);
+  Services().ExecModal(victory);
+}
+
+}  // namespace gridgoal::ui

@@ -1,0 +1,152 @@
+// The main window: the board, the two sides' names and status texts, and the
+// menu bar. It holds the controls and hands every event to the match
+// controller (TMatch) in the core.
+#pragma once
+
+#include <QAction>
+#include <QActionGroup>
+#include <QColor>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+#include "game/board.h"
+#include "game/match.h"
+#include "game/render.h"
+
+namespace gridgoal::ui {
+
+// Shows the board's off-screen picture and reports mouse presses.
+class TPaintBox : public QWidget {
+  Q_OBJECT
+ public:
+  TPaintBox(const TPixelBuffer& image, QWidget* parent);
+  QImage Snapshot() const;
+
+ signals:
+  void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  const TPixelBuffer& image_;
+};
+
+// The values a menu colour scheme sets; an invalid QColor is a value the
+// scheme leaves to the menu system.
+struct TColorMap {
+  QColor HighlightColor;
+  QColor UnusedColor;
+  QColor BtnSelectedColor;
+  QColor SelectedColor;
+};
+
+enum class TMenuLook { Standard, XP };
+
+class TMainForm : public QWidget, private IMatchView {
+  Q_OBJECT
+ public:
+  // The program has one board; tests pass their own.
+  explicit TMainForm(TBoard& board, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  TBoard& Board() { return board_; }
+  TMatch& Match() { return match_; }
+  const TPixelBuffer& Image1() const { return image1_; }
+  void SetOpponentDriver(IOpponentDriver* driver) { match_.SetOpponents(driver); }
+  void SetResultRecorder(IResultRecorder* recorder) { match_.SetRecorder(recorder); }
+
+  TMenuLook MenuLook() const { return menuLook_; }
+  const TColorMap& CurrentColorMap() const { return *colorMap_; }
+  bool MenuAnimation() const;
+
+  // Controls, by their designer names.
+  QMenuBar* ActionMainMenuBar1;
+  QWidget* Bevel1;
+  QWidget* Bevel2;
+  QLabel* Label1;
+  QLabel* Label2;
+  QLabel* Label3;
+  QLabel* Label4;
+  QLabel* Label5;
+  QLabel* Label6;
+  TPaintBox* PaintBox1;
+  QTimer* Timer1;
+  QList<QIcon> ImageList1;
+  TColorMap StandardColorMap1;
+  TColorMap XPColorMap1;
+  TColorMap CalmColorMap1;
+
+  // Commands.
+  QAction *New1, *Undo1, *Force1, *Opponent1, *Human1, *Blind1, *Beginner1, *Medium1,
+      *Advanced1, *HighScores1, *FileExit1, *Rename1, *Delete1, *ChangePassword1, *Backup1,
+      *HighScore1, *SelectPlayer1, *StandardStyle1, *XPStyle1, *CalmStyle1, *HelpTopics1,
+      *AboutGridgoal1;
+  QMenu *GameMenu, *OpponentMenu, *PlayerMenu, *StyleMenu, *HelpMenu;
+
+  // Handlers.
+  void PaintBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void New1Execute();
+  void Undo1Execute();
+  void Force1Execute();
+  void Human1Execute();
+  void Blind1Execute();
+  void Beginner1Execute();
+  void Medium1Execute();
+  void StandardStyle1Execute();
+  void XPStyle1Execute();
+  void CalmStyle1Execute();
+  void Timer1Timer();
+
+  // Side 2's opponent as the radio group selects it.
+  TOpponentKind SelectedOpponent() override;
+  TStyle SelectedStyle() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateControls();
+  void CreateActions();
+  void CreateMenus();
+  void FormCreate();
+  void FormActivate();
+  void ApplyStyle(TMenuLook look, const TColorMap& map, bool animate, TStyle style);
+
+  // IMatchView
+  void SetLabel3(const std::string& text) override;
+  void SetLabel6(const std::string& text) override;
+  std::string Label5Text() override;
+  void EnableAction(TAction action, bool enabled) override;
+  void StartClock() override;
+  void StopClock() override;
+  void ShowBoard() override;
+  void Sleep(int ms) override;
+  void ProcessMessages() override;
+  void MessageBeep(TBeep kind) override;
+  TAnswer AskYesNo(const std::string& text) override;
+  void ShowVictory(const std::string& text, TColor color) override;
+
+  TBoard& board_;
+  TPixelBuffer image1_;
+  TMatch match_;
+  TMenuLook menuLook_ = TMenuLook::XP;
+  const TColorMap* colorMap_ = nullptr;
+  bool firstActivation_ = true;
+  bool destroyed_ = false;
+};
+
+// The form's font at a pixel height, from the free fonts the game ships with.
+QFont FormFont(int pixelHeight = 11, bool bold = false);
+
+// $BBGGRR to a QColor.
+QColor ToQColor(TColor color);
+
+}  // namespace gridgoal::ui

@@ -1,0 +1,37 @@
+// The seams through which the windows block or talk to the user: message
+// boxes with their beeps, waits, and modal windows. The program uses the
+// real ones; tests replace them to answer boxes, skip waits and record
+// windows instead of showing them.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "game/match.h"
+
+class QDialog;
+
+namespace gridgoal::ui {
+
+enum class TBoxButtons { Ok, YesNo };
+
+struct TUiServices {
+  std::function<void(TBeep)> MessageBeep;
+  // A modal message box of the given kind; returns the button pressed.
+  std::function<TAnswer(const QString& text, TBeep kind, TBoxButtons buttons)> MessageBox;
+  // Blocks the handler for ms milliseconds; window repaints go on, user
+  // input waits until the handler returns.
+  std::function<void(int ms)> Sleep;
+  // Shows a dialog modally and returns its result.
+  std::function<int(QDialog&)> ExecModal;
+};
+
+// The process-wide services, set to the real ones at first use.
+TUiServices& Services();
+void ResetServices();
+
+// A beep followed by the message box of the same kind, as every message of
+// the program is shown.
+TAnswer ShowMessage(const QString& text, TBeep kind, TBoxButtons buttons = TBoxButtons::Ok);
+
+}  // namespace gridgoal::ui

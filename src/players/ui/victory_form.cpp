@@ -1,0 +1,104 @@
+#include "players/ui/victory_form.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QShowEvent>
+
+#include "game/format.h"
+#include "game/ui/main_form.h"
+
+namespace gridgoal::ui {
+
+namespace {
+
+QPixmap CupPicture() {
+  QPixmap pixmap(33, 33);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(120, 80, 0), 1.2));
+  p.setBrush(QColor(230, 180, 30));
+  QPainterPath cup;
+  cup.moveTo(7, 3);
+  cup.lineTo(26, 3);
+  cup.cubicTo(26, 16, 20, 20, 16.5, 20);
+  cup.cubicTo(13, 20, 7, 16, 7, 3);
+  p.drawPath(cup);
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(QRectF(2, 5, 8, 9), 90 * 16, 180 * 16);
+  p.drawArc(QRectF(23, 5, 8, 9), 270 * 16, 180 * 16);
+  p.setBrush(QColor(230, 180, 30));
+  p.drawRect(QRectF(15, 20, 3, 6));
+  p.drawRect(QRectF(10, 26, 13, 4));
+  return pixmap;
+}
+
+}  // namespace
+
+TVictoryForm::TVictoryForm(const QString& text, const QColor& color, const TBoard& board,
+                           QWidget* parent)
+    : QDialog(parent), board_(board) {
+  setObjectName(QStringLiteral("VictoryForm"));
+  setWindowTitle(QStringLiteral("Victory"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(257, 161);
+  setFont(FormFont());
+
+  const QFont big = FormFont(19, true);
+  Label2 = new QLabel(text, this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->setGeometry(57, 17, 147, 22);
+  Label2->setFont(big);
+  Label1 = new QLabel(text, this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setGeometry(56, 16, 147, 22);
+  Label1->setFont(big);
+  Label1->setAttribute(Qt::WA_TranslucentBackground);
+  QPalette p1 = Label1->palette();
+  p1.setColor(QPalette::WindowText, color);
+  Label1->setPalette(p1);
+  QPalette p2 = Label2->palette();
+  p2.setColor(QPalette::WindowText, Qt::black);
+  Label2->setPalette(p2);
+
+  Image1 = new QLabel(this);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setGeometry(16, 16, 33, 33);
+  Image1->setPixmap(CupPicture());
+
+  Label3 = new QLabel(QStringLiteral("Playing Time"), this);
+  Label3->setFont(FormFont(11, true));
+  Label3->move(16, 72);
+  Label4 = new QLabel(QStringLiteral("Total Lines"), this);
+  Label4->setFont(FormFont(11, true));
+  Label4->move(16, 88);
+  Label5 = new QLabel(QStringLiteral("0"), this);
+  Label5->setObjectName(QStringLiteral("Label5"));
+  Label5->setGeometry(96, 72, 150, 13);
+  Label6 = new QLabel(QStringLiteral("0"), this);
+  Label6->setObjectName(QStringLiteral("Label6"));
+  Label6->setGeometry(96, 88, 150, 13);
+
+  Button1 = new QPushButton(QStringLiteral("OK"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setGeometry(168, 128, 75, 23);
+  Button1->setDefault(true);
+  connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+
+  // Filled in before the window is shown, so a test that only inspects it
+  // sees the same texts.
+  FormShow();
+}
+
+void TVictoryForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TVictoryForm::FormShow() {
+  Label5->setText(QString::fromStdString(FormatDuration(board_.MatchSeconds)));
+  Label6->setText(QString::number(board_.MatchSteps));
+}
+
+}  // namespace gridgoal::ui

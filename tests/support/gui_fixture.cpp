@@ -1,0 +1,59 @@
+#include "support/gui_fixture.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QTest>
+
+#include "game/render.h"
+#include "game/ui/services.h"
+#include "players/ui/victory_form.h"
+
+namespace gridgoal::test {
+
+TScriptedUi::TScriptedUi() {
+  auto& s = ui::Services();
+  s.MessageBeep = [this](TBeep kind) { Beeps.push_back(kind); };
+  s.MessageBox = [this](const QString& text, TBeep kind, ui::TBoxButtons) {
+    Boxes.push_back({text, kind});
+    if (Answers.empty()) return TAnswer::Ok;
+    const TAnswer a = Answers.front();
+    Answers.pop_front();
+    return a;
+  };
+  s.Sleep = [this](int ms) { SleptMs += ms; };
+  s.ExecModal = [this](QDialog& dialog) {
+    if (auto* v = dynamic_cast<ui::TVictoryForm*>(&dialog)) {
+      Victories.push_back({v->Label1->text(), v->Label1->palette().color(QPalette::WindowText),
+                           v->Label5->text(), v->Label6->text()});
+      return static_cast<int>(QDialog::Accepted);
+    }
+    Dialogs.push_back(dialog.windowTitle());
+    return OnDialog ? OnDialog(dialog) : static_cast<int>(QDialog::Rejected);
+  };
+}
+
+TScriptedUi::~TScriptedUi() { ui::ResetServices(); }
+
+void MainFormTest::SetUp() {
+  ui_ = std::make_unique<TScriptedUi>();
+  board_ = std::make_unique<TBoard>();
+  form_ = std::make_unique<ui::TMainForm>(*board_);
+  form_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void MainFormTest::TearDown() {
+  form_.reset();
+  board_.reset();
+  ui_.reset();
+}
+
+void MainFormTest::Click(int x, int y, Qt::MouseButton button) {
+  QTest::mouseClick(form_->PaintBox1, button, Qt::NoModifier, QPoint(x, y));
+}
+
+void MainFormTest::ClickPoint(int row, int col) { Click(PointX(col), PointY(row)); }
+
+void MainFormTest::Trigger(QAction* action) { action->trigger(); }
+
+}  // namespace gridgoal::test

@@ -1,0 +1,64 @@
+// Drives the real windows in tests: message boxes are answered from a
+// script, waits take no time, and modal windows are recorded instead of
+// shown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "game/board.h"
+#include "game/match.h"
+#include "game/ui/main_form.h"
+
+namespace gridgoal::test {
+
+struct TShownBox {
+  QString Text;
+  TBeep Kind;
+};
+
+struct TShownVictory {
+  QString Text;
+  QColor Color;
+  QString Time;
+  QString Lines;
+};
+
+class TScriptedUi {
+ public:
+  TScriptedUi();
+  ~TScriptedUi();
+
+  std::deque<TAnswer> Answers;  // popped by each message box; Ok when empty
+  std::vector<TBeep> Beeps;
+  std::vector<TShownBox> Boxes;
+  std::vector<TShownVictory> Victories;
+  std::vector<QString> Dialogs;  // window titles of other modal dialogs
+  int SleptMs = 0;
+  // Runs on every other modal dialog instead of showing it.
+  std::function<int(QDialog&)> OnDialog;
+};
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Left click at a pixel of PaintBox1.
+  void Click(int x, int y, Qt::MouseButton button = Qt::LeftButton);
+  // Left click on a grid point.
+  void ClickPoint(int row, int col);
+  void Trigger(QAction* action);
+
+  std::unique_ptr<TScriptedUi> ui_;
+  std::unique_ptr<TBoard> board_;
+  std::unique_ptr<ui::TMainForm> form_;
+};
+
+}  // namespace gridgoal::test
