@@ -5,7 +5,7 @@ gridgoal_packages=(
   qt6-base-dev libgl-dev
   libsqlite3-dev
   libgtest-dev
-  fonts-liberation
+  fonts-liberation fonts-freefont-ttf
 )
 
 gridgoal_install_missing() {

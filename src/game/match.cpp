@@ -149,10 +149,6 @@ void TMatch::RecordPlayingTime() {
 
 void TMatch::FormCloseQuery() { RecordPlayingTime(); }
 
-void TMatch::FormDestroy() {
-  if (opponents_) opponents_->StopAll();
-}
-
 void TMatch::ApplyComputerPath(TPath path) {
   view_.EnableAction(TAction::Force1, false);
   if (!board_.MoveFound) {

@@ -83,7 +83,6 @@ class TMatch {
   void Force1Execute();
   void Timer1Timer();
   void FormCloseQuery();
-  void FormDestroy();
 
   // Called from the opponent's finish on the user-interface thread.
   void ApplyComputerPath(TPath path);

@@ -11,6 +11,7 @@
 #include <QStyleFactory>
 
 #include "game/ui/icons.h"
+#include "opponents/opponent_thread.h"
 #include "game/ui/services.h"
 #include "players/ui/victory_form.h"
 
@@ -75,11 +76,36 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QStri
   return label;
 }
 
+// The opponent's finish reaches the match controller through this.
+class TMatchHost final : public IMatchHost {
+ public:
+  TMatchHost(TMatch& match, TMainForm& form) : match_(match), form_(form) {}
+  void ApplyComputerPath(TPath path) override { match_.ApplyComputerPath(path); }
+  void RedrawPath(const TPath& path, TPoint start) override { match_.RedrawPath(path, start); }
+  void ShowResult(const std::string& text, TColor color) override { match_.ShowResult(text, color); }
+  std::string CurrentPlayerName() override { return form_.Label5->text().toStdString(); }
+  void ProcessMessages() override { QCoreApplication::processEvents(); }
+
+ private:
+  TMatch& match_;
+  TMainForm& form_;
+};
+
 QString ColorName(const QColor& c) { return c.isValid() ? c.name() : QStringLiteral("palette(highlight)"); }
 
 }  // namespace
 
 QFont FormFont(int pixelHeight, bool bold) {
+  // GNU FreeSans: at 11 pixels every status text fits its fixed box.
+  QFont font(QStringLiteral("FreeSans"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixelHeight);
+  font.setBold(bold);
+  return font;
+}
+
+QFont ArialFont(int pixelHeight, bool bold) {
+  // Liberation Sans has Arial's metrics.
   QFont font(QStringLiteral("Liberation Sans"));
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(pixelHeight);
@@ -155,10 +181,10 @@ TMainForm::TMainForm(TBoard& board, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
-  if (!destroyed_) {
-    destroyed_ = true;
-    match_.FormDestroy();
-  }
+  // Frees the three opponent objects; one still searching is asked to stop
+  // and waited for.
+  match_.SetOpponents(nullptr);
+  opponents_.reset();
 }
 
 void TMainForm::CreateControls() {
@@ -166,6 +192,7 @@ void TMainForm::CreateControls() {
   ActionMainMenuBar1->setObjectName(QStringLiteral("ActionMainMenuBar1"));
   ActionMainMenuBar1->setNativeMenuBar(false);
   ActionMainMenuBar1->setGeometry(0, 0, 237, 24);
+  ActionMainMenuBar1->setFixedSize(237, 24);
   ActionMainMenuBar1->setFont(FormFont());
 
   Bevel2 = new TBevel(false, this);
@@ -324,6 +351,15 @@ void TMainForm::FormCreate() {
   board_.Randomize(static_cast<uint64_t>(QDateTime::currentMSecsSinceEpoch()));
   ApplyStyle(TMenuLook::XP, XPColorMap1, true, TStyle::XP);
   match_.NewGame();
+  // Placeholders, one per level, created suspended; each computer turn
+  // replaces the object of its level by a running one.
+  host_ = std::make_unique<TMatchHost>(match_, *this);
+  opponents_ = std::make_unique<TOpponents>(board_, *host_);
+  opponents_->HandOff().SetWakeUp([this] {
+    QMetaObject::invokeMethod(
+        this, [this] { opponents_->HandOff().ServePending(); }, Qt::QueuedConnection);
+  });
+  match_.SetOpponents(opponents_.get());
 }
 
 void TMainForm::FormActivate() {
@@ -351,7 +387,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-bool TMainForm::MenuAnimation() const { return QApplication::isEffectEnabled(Qt::UI_AnimateMenu); }
+bool TMainForm::MenuAnimation() const { return menuAnimation_; }
 
 void TMainForm::ApplyStyle(TMenuLook look, const TColorMap& map, bool animate, TStyle style) {
   menuLook_ = look;
@@ -383,6 +419,7 @@ void TMainForm::ApplyStyle(TMenuLook look, const TColorMap& map, bool animate, T
   }
   ActionMainMenuBar1->setStyleSheet(sheet);
   for (QMenu* menu : {GameMenu, OpponentMenu, PlayerMenu, StyleMenu, HelpMenu}) menu->setStyleSheet(sheet);
+  menuAnimation_ = animate;
   QApplication::setEffectEnabled(Qt::UI_AnimateMenu, animate);
   if (board_.MatchNotStarted) board_.SetSideColors(style);
 }

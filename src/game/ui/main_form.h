@@ -17,6 +17,11 @@
 #include "game/match.h"
 #include "game/render.h"
 
+namespace gridgoal {
+class TOpponents;
+class IMatchHost;
+}  // namespace gridgoal
+
 namespace gridgoal::ui {
 
 // Shows the board's off-screen picture and reports mouse presses.
@@ -58,7 +63,7 @@ class TMainForm : public QWidget, private IMatchView {
   TBoard& Board() { return board_; }
   TMatch& Match() { return match_; }
   const TPixelBuffer& Image1() const { return image1_; }
-  void SetOpponentDriver(IOpponentDriver* driver) { match_.SetOpponents(driver); }
+  TOpponents& Opponents() { return *opponents_; }
   void SetResultRecorder(IResultRecorder* recorder) { match_.SetRecorder(recorder); }
 
   TMenuLook MenuLook() const { return menuLook_; }
@@ -138,13 +143,17 @@ class TMainForm : public QWidget, private IMatchView {
   TPixelBuffer image1_;
   TMatch match_;
   TMenuLook menuLook_ = TMenuLook::XP;
+  bool menuAnimation_ = true;
   const TColorMap* colorMap_ = nullptr;
   bool firstActivation_ = true;
-  bool destroyed_ = false;
+  std::unique_ptr<IMatchHost> host_;
+  std::unique_ptr<TOpponents> opponents_;
 };
 
-// The form's font at a pixel height, from the free fonts the game ships with.
+// The windows' fonts, from free fonts: the form font (11 pixels high), and
+// the one for texts in Arial.
 QFont FormFont(int pixelHeight = 11, bool bold = false);
+QFont ArialFont(int pixelHeight, bool bold = false);
 
 // $BBGGRR to a QColor.
 QColor ToQColor(TColor color);

@@ -45,7 +45,7 @@ TVictoryForm::TVictoryForm(const QString& text, const QColor& color, const TBoar
   setFixedSize(257, 161);
   setFont(FormFont());
 
-  const QFont big = FormFont(19, true);
+  const QFont big = ArialFont(19, true);  // Arial 14 pt
   Label2 = new QLabel(text, this);
   Label2->setObjectName(QStringLiteral("Label2"));
   Label2->setGeometry(57, 17, 147, 22);

@@ -299,7 +299,7 @@ TEST_F(MainWindow, StyleRecoloursTheSidesOnlyBeforeTheFirstStep) {
 }
 
 TEST_F(MainWindow, LabelsHoldTheirLongestTextsWithoutClipping) {
-  EXPECT_EQ(QFontInfo(form_->Label4->font()).family(), "Liberation Sans");
+  EXPECT_EQ(QFontInfo(form_->Label4->font()).family(), "FreeSans");
   struct Case { QLabel* label; std::vector<const char*> texts; };
   for (const Case& c :
        {Case{form_->Label1, {"Player 2"}}, Case{form_->Label2, {"Player 1"}},
