@@ -7,6 +7,16 @@
 // outline drawn with the pen and its inside filled with the brush.
 // A pen of width 2 paints, for every pixel (x, y) of the thin line, the
 // 2 x 2 square (x..x+1, y..y+1): the width grows to the right and down.
+// Lines are Bresenham lines; the board only draws horizontal, vertical and
+// 45 degree ones, which come out exact.
+// Ellipse: a pixel is inside when its centre (x + 0.5, y + 0.5) lies in the
+// ellipse inscribed in the box [x1, x2) x [y1, y2) (boundary included); the
+// outline is every inside pixel with a 4-neighbour outside, the rest of the
+// inside is the brush. So the ellipse touches all four sides of its box and
+// is symmetric: the centre circle (67, 112, 166, 211) spans x 67..165 and
+// y 112..210 around the pixel (116, 161).
+// Colours are $BBGGRR values (red in the low byte); pixels are stored row
+// by row, Width() per row.
 #pragma once
 
 #include <cstdint>
