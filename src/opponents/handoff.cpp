@@ -135,7 +135,11 @@ void TThread::Start() {
 
 void TThread::Body() {
   try {
-    if (!Terminated()) Execute();
+    // Start refuses an object whose termination was requested before it
+    // was started, so a placeholder never runs. Once started, the body
+    // always runs: a Force or New that arrives before the new thread has
+    // got going must still see the turn finished or handed back.
+    Execute();
   } catch (...) {
     fatal_ = std::current_exception();
   }

@@ -20,7 +20,10 @@ TScriptedUi::TScriptedUi() {
     Answers.pop_front();
     return a;
   };
-  s.Sleep = [this](int ms) { SleptMs += ms; };
+  s.Sleep = [this](int ms) {
+    SleptMs += ms;
+    if (OnSleep) OnSleep();
+  };
   s.ExecModal = [this](QDialog& dialog) {
     if (auto* v = dynamic_cast<ui::TVictoryForm*>(&dialog)) {
       Victories.push_back({v->Label1->text(), v->Label1->palette().color(QPalette::WindowText),
@@ -37,7 +40,7 @@ TScriptedUi::~TScriptedUi() { ui::ResetServices(); }
 void MainFormTest::SetUp() {
   ui_ = std::make_unique<TScriptedUi>();
   board_ = std::make_unique<TBoard>();
-  form_ = std::make_unique<ui::TMainForm>(*board_);
+  form_ = std::make_unique<ui::TMainForm>(*board_, Search());
   form_->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
 }
@@ -55,5 +58,9 @@ void MainFormTest::Click(int x, int y, Qt::MouseButton button) {
 void MainFormTest::ClickPoint(int row, int col) { Click(PointX(col), PointY(row)); }
 
 void MainFormTest::Trigger(QAction* action) { action->trigger(); }
+
+void MainFormTest::WaitForComputer(TLevel level) {
+  ASSERT_TRUE(form_->Opponents().Object(level).WaitFor());
+}
 
 }  // namespace gridgoal::test

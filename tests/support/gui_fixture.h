@@ -41,6 +41,9 @@ class TScriptedUi {
   std::vector<TShownVictory> Victories;
   std::vector<QString> Dialogs;  // window titles of other modal dialogs
   int SleptMs = 0;
+  // Runs at every wait, e.g. to look at the window in the middle of a
+  // computer move's animation.
+  std::function<void()> OnSleep;
   // Runs on every other modal dialog instead of showing it.
   std::function<int(QDialog&)> OnDialog;
 };
@@ -55,6 +58,10 @@ class MainFormTest : public ::testing::Test {
   // Left click on a grid point.
   void ClickPoint(int row, int col);
   void Trigger(QAction* action);
+  // The search the computer levels use; the real one unless a test says.
+  virtual TSearchFunction Search() { return RunSearch; }
+  // Waits for the computer's turn of `level` to end, serving its hand-off.
+  void WaitForComputer(TLevel level);
 
   std::unique_ptr<TScriptedUi> ui_;
   std::unique_ptr<TBoard> board_;

@@ -149,8 +149,8 @@ void TPaintBox::mousePressEvent(QMouseEvent* event) {
 
 // ---------------------------------------------------------------- TMainForm
 
-TMainForm::TMainForm(TBoard& board, QWidget* parent)
-    : QWidget(parent), board_(board), match_(board_, image1_, *this) {
+TMainForm::TMainForm(TBoard& board, TSearchFunction search, QWidget* parent)
+    : QWidget(parent), board_(board), search_(std::move(search)), match_(board_, image1_, *this) {
   EnsureApplicationStyle();
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Gridgoal"));
@@ -354,7 +354,7 @@ void TMainForm::FormCreate() {
   // Placeholders, one per level, created suspended; each computer turn
   // replaces the object of its level by a running one.
   host_ = std::make_unique<TMatchHost>(match_, *this);
-  opponents_ = std::make_unique<TOpponents>(board_, *host_);
+  opponents_ = std::make_unique<TOpponents>(board_, *host_, search_);
   opponents_->HandOff().SetWakeUp([this] {
     QMetaObject::invokeMethod(
         this, [this] { opponents_->HandOff().ServePending(); }, Qt::QueuedConnection);

@@ -17,10 +17,7 @@
 #include "game/match.h"
 #include "game/render.h"
 
-namespace gridgoal {
-class TOpponents;
-class IMatchHost;
-}  // namespace gridgoal
+#include "opponents/opponent_thread.h"
 
 namespace gridgoal::ui {
 
@@ -56,8 +53,9 @@ enum class TMenuLook { Standard, XP };
 class TMainForm : public QWidget, private IMatchView {
   Q_OBJECT
  public:
-  // The program has one board; tests pass their own.
-  explicit TMainForm(TBoard& board, QWidget* parent = nullptr);
+  // The program has one board; tests pass their own, and may give the
+  // computer levels a scripted search.
+  explicit TMainForm(TBoard& board, TSearchFunction search = RunSearch, QWidget* parent = nullptr);
   ~TMainForm() override;
 
   TBoard& Board() { return board_; }
@@ -140,6 +138,7 @@ class TMainForm : public QWidget, private IMatchView {
   void ShowVictory(const std::string& text, TColor color) override;
 
   TBoard& board_;
+  TSearchFunction search_;
   TPixelBuffer image1_;
   TMatch match_;
   TMenuLook menuLook_ = TMenuLook::XP;

@@ -186,14 +186,6 @@ TEST_F(OpponentsTest, PlaceholdersNeverRun) {
   EXPECT_EQ(board.PlayerTwoToMove, 1);  // nothing handed the turn back
 }
 
-std::string LevelName(TLevel level) {
-  switch (level) {
-    case TLevel::Blind: return "Blind";
-    case TLevel::Beginner: return "Beginner";
-    case TLevel::Medium: break;
-  }
-  return "Medium";
-}
 
 class LevelTurn : public OpponentsTest, public ::testing::WithParamInterface<TLevel> {};
 
@@ -230,7 +222,7 @@ TEST_P(LevelTurn, RunsTheTurnInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelTurn,
                          ::testing::Values(TLevel::Blind, TLevel::Beginner, TLevel::Medium),
-                         [](const auto& info) { return LevelName(info.param); });
+                         [](const auto& info) { return std::string(LevelName(info.param)); });
 
 TEST_F(OpponentsTest, WakeUpLetsTheEventLoopServeTheHandOff) {
   std::atomic<int> wakeUps{0};
