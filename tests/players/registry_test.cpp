@@ -1,0 +1,272 @@
+#include "players/registry.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "store_test_support.h"
+
+namespace gridgoal {
+namespace {
+
+using test::TTempDir;
+constexpr TRootKey LM = TRootKey::LocalMachine;
+constexpr TRootKey CR = TRootKey::ClassesRoot;
+
+class RegistryTest : public testing::Test {
+ protected:
+  TTempDir Dir;
+  TRegistry Reg{Dir.File("registry.db")};
+
+  std::vector<std::string> Names(const std::string& path) {
+    auto names = Reg.SubkeyNames(LM, path);
+    return names ? *names : std::vector<std::string>{"<missing>"};
+  }
+  std::vector<std::string> ValueNames(const std::string& path) {
+    std::vector<std::string> names;
+    const auto values = Reg.Values(LM, path);
+    for (const auto& v : values.value()) names.push_back(v.Name);
+    return names;
+  }
+};
+
+TEST_F(RegistryTest, ReadsOfAMissingStoreCreateNothing) {
+  EXPECT_FALSE(Reg.OpenKey(LM, "\\Software"));
+  EXPECT_EQ(Reg.SubkeyNames(LM, "\\Software"), std::nullopt);
+  EXPECT_EQ(Reg.SubkeyNames(LM, ""), std::vector<std::string>{});  // a root is always there
+  std::string text;
+  int32_t number;
+  EXPECT_FALSE(Reg.ReadString(LM, "\\Software", "x", text));
+  EXPECT_FALSE(Reg.ReadInteger(LM, "\\Software", "x", number));
+  EXPECT_FALSE(Reg.WriteString(LM, "\\Software", "x", "y"));  // writes need an existing key
+  EXPECT_FALSE(Reg.DeleteKey(LM, "\\Software"));
+  EXPECT_FALSE(Reg.MoveKey(LM, "\\a", "\\b"));
+  EXPECT_NO_THROW(Reg.Check());
+  EXPECT_TRUE(test::Entries(Dir.Path()).empty());
+}
+
+TEST_F(RegistryTest, CreateKeyMakesFoldersParentsAndAPrivateFile) {
+  const TRegistry deep(Dir.File("a/b/c/registry.db"));
+  bool created = false;
+  ASSERT_TRUE(deep.CreateKey(LM, "\\Software\\Velmora\\Gridgoal\\Players", &created));
+  EXPECT_TRUE(created);
+  EXPECT_TRUE(deep.OpenKey(LM, "\\Software\\Velmora"));
+  EXPECT_TRUE(deep.OpenKey(LM, "Software\\Velmora\\Gridgoal"));  // the leading "\" is optional
+  ASSERT_TRUE(deep.CreateKey(LM, "\\Software\\Velmora", &created));
+  EXPECT_FALSE(created);
+
+  struct stat st {};
+  ASSERT_EQ(stat(deep.File().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat(Dir.File("a/b/c").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(test::Entries(Dir.File("a/b/c")), std::vector<std::string>{"registry.db"});  // no leftovers
+  EXPECT_NO_THROW(deep.Check());
+}
+
+TEST_F(RegistryTest, PathsWithEmptyNamesNameNoKey) {
+  for (const char* path : {"\\\\Software", "Software\\\\Velmora", "Software\\"}) {
+    EXPECT_FALSE(Reg.CreateKey(LM, path)) << path;
+    EXPECT_FALSE(Reg.OpenKey(LM, path)) << path;
+  }
+}
+
+TEST_F(RegistryTest, RootsAreSeparate) {
+  ASSERT_TRUE(Reg.CreateKey(CR, "\\.gdr"));
+  EXPECT_TRUE(Reg.OpenKey(CR, "\\.gdr"));
+  EXPECT_FALSE(Reg.OpenKey(LM, "\\.gdr"));
+}
+
+TEST_F(RegistryTest, SubkeysEnumerateByNameWithoutRegardToCase) {
+  for (const char* name : {"2", "10", "_x", "b", "1", "A", "Players"}) ASSERT_TRUE(Reg.CreateKey(LM, std::string("\\K\\") + name));
+  // Compared upper-cased: "A" < "B" < "PLAYERS" < "_X".
+  EXPECT_EQ(Names("\\K"), (std::vector<std::string>{"1", "10", "2", "A", "b", "Players", "_x"}));
+  // The same set always enumerates the same way, whatever the order of creation.
+  const TRegistry other(Dir.File("other.db"));
+  for (const char* name : {"Players", "A", "1", "b", "_x", "10", "2"}) ASSERT_TRUE(other.CreateKey(LM, std::string("\\K\\") + name));
+  EXPECT_EQ(other.SubkeyNames(LM, "\\K"), Reg.SubkeyNames(LM, "\\K"));
+}
+
+TEST_F(RegistryTest, NamesCompareWithoutCaseAndKeepTheirOwn) {
+  ASSERT_TRUE(Reg.CreateKey(LM, "\\Software\\Velmora"));
+  bool created = true;
+  ASSERT_TRUE(Reg.CreateKey(LM, "\\SOFTWARE\\velmora", &created));
+  EXPECT_FALSE(created);
+  EXPECT_EQ(Names("\\software"), std::vector<std::string>{"Velmora"});
+
+  ASSERT_TRUE(Reg.WriteString(LM, "\\Software", "Name", "Ann"));
+  ASSERT_TRUE(Reg.WriteInteger(LM, "\\Software", "TotalTime", 5));
+  ASSERT_TRUE(Reg.WriteString(LM, "\\Software", "NAME", "Bob"));  // replaces, keeps its place and name
+  EXPECT_EQ(ValueNames("\\Software"), (std::vector<std::string>{"Name", "TotalTime"}));
+  std::string text;
+  ASSERT_TRUE(Reg.ReadString(LM, "\\software", "name", text));
+  EXPECT_EQ(text, "Bob");
+}
+
+TEST_F(RegistryTest, StringsAreLengthExactBytes) {
+  ASSERT_TRUE(Reg.CreateKey(LM, "\\K"));
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  const std::string cases[] = {std::string(), std::string("\0", 1), std::string("a\0b\0", 4), all + all};
+  for (const std::string& bytes : cases) {
+    ASSERT_TRUE(Reg.WriteString(LM, "\\K", "Password", bytes));
+    std::string read = "junk";
+    ASSERT_TRUE(Reg.ReadString(LM, "\\K", "Password", read));
+    EXPECT_EQ(read, bytes);
+    // The text read of the registry ends at the first zero byte.
+    ASSERT_TRUE(Reg.ReadText(LM, "\\K", "Password", read));
+    EXPECT_EQ(read, bytes.substr(0, bytes.find('\0')));
+  }
+}
+
+TEST_F(RegistryTest, IntegersAreSigned32Bit) {
+  ASSERT_TRUE(Reg.CreateKey(LM, "\\K"));
+  for (int32_t n : {0, -1, 1, INT32_MIN, INT32_MAX}) {
+    ASSERT_TRUE(Reg.WriteInteger(LM, "\\K", "n", n));
+    int32_t read = 12345;
+    ASSERT_TRUE(Reg.ReadInteger(LM, "\\K", "n", read));
+    EXPECT_EQ(read, n);
+  }
+}
+
+TEST_F(RegistryTest, ReadErrorsFollowTheRegistry) {
+  ASSERT_TRUE(Reg.CreateKey(LM, "\\K"));
+  ASSERT_TRUE(Reg.WriteString(LM, "\\K", "s", "text"));
+  ASSERT_TRUE(Reg.WriteInteger(LM, "\\K", "i", 7));
+  struct {
+    const char* Key;
+    const char* Name;
+    bool StringOk;
+    bool IntegerOk;
+  } const cases[] = {
+      {"\\K", "s", true, false},        // an integer read of a string is an error
+      {"\\K", "i", false, true},        // a string read of an integer is an error
+      {"\\K", "none", true, false},     // missing: "" for a string, an error for an integer
+      {"\\Gone", "s", false, false},    // no key: nothing can be read
+  };
+  for (const auto& c : cases) {
+    std::string text = "old";
+    int32_t number = 0;
+    EXPECT_EQ(Reg.ReadString(LM, c.Key, c.Name, text), c.StringOk) << c.Key << " " << c.Name;
+    EXPECT_EQ(Reg.ReadInteger(LM, c.Key, c.Name, number), c.IntegerOk) << c.Key << " " << c.Name;
+  }
+  std::string missing = "old";
+  ASSERT_TRUE(Reg.ReadString(LM, "\\K", "none", missing));
+  EXPECT_EQ(missing, "");
+  TRegistryValue value;
+  EXPECT_EQ(Reg.ReadValue(LM, "\\K", "none", value), TReadResult::NoValue);
+  EXPECT_EQ(Reg.ReadValue(LM, "\\Gone", "s", value), TReadResult::NoKey);
+}
+
+TEST_F(RegistryTest, ValuesKeepTheOrderOfTheirFirstWrite) {
+  ASSERT_TRUE(Reg.CreateKey(LM, "\\K"));
+  for (const char* name : {"Password", "Name", "B_Played", "Verification"}) ASSERT_TRUE(Reg.WriteInteger(LM, "\\K", name, 0));
+  ASSERT_TRUE(Reg.WriteString(LM, "\\K", "Name", "x"));  // rewritten, and of another type now
+  ASSERT_TRUE(Reg.DeleteValue(LM, "\\K", "B_Played"));
+  EXPECT_FALSE(Reg.DeleteValue(LM, "\\K", "B_Played"));
+  EXPECT_EQ(ValueNames("\\K"), (std::vector<std::string>{"Password", "Name", "Verification"}));
+  EXPECT_EQ(Reg.Values(LM, "\\K")->at(1).Type, TValueType::String);
+}
+
+TEST_F(RegistryTest, DeleteKeyTakesEverythingBelow) {
+  ASSERT_TRUE(Reg.CreateKey(LM, "\\P\\1\\deep\\deeper"));
+  ASSERT_TRUE(Reg.CreateKey(LM, "\\P\\2"));
+  ASSERT_TRUE(Reg.WriteString(LM, "\\P\\1", "Name", "Ann"));
+  ASSERT_TRUE(Reg.WriteInteger(LM, "\\P\\1\\deep\\deeper", "n", 1));
+  ASSERT_TRUE(Reg.DeleteKey(LM, "\\p\\1"));
+  EXPECT_EQ(Names("\\P"), std::vector<std::string>{"2"});
+  EXPECT_FALSE(Reg.DeleteKey(LM, "\\P\\1"));
+  EXPECT_FALSE(Reg.DeleteKey(LM, ""));  // a root stays
+  // Nothing of the old key comes back with a new one of that name.
+  ASSERT_TRUE(Reg.CreateKey(LM, "\\P\\1"));
+  EXPECT_TRUE(Reg.Values(LM, "\\P\\1")->empty());
+  EXPECT_TRUE(Names("\\P\\1").empty());
+}
+
+TEST_F(RegistryTest, MoveKeyCarriesTheWholeSubtree) {
+  ASSERT_TRUE(Reg.CreateKey(LM, "\\P\\5\\sub"));
+  ASSERT_TRUE(Reg.WriteString(LM, "\\P\\5", "Name", "Eve"));
+  ASSERT_TRUE(Reg.WriteInteger(LM, "\\P\\5", "B_Won", 3));
+  ASSERT_TRUE(Reg.WriteString(LM, "\\P\\5\\sub", "x", std::string("\0y", 2)));
+
+  ASSERT_TRUE(Reg.MoveKey(LM, "\\P\\5", "\\Q\\new\\2"));  // the target's parents are created
+  EXPECT_FALSE(Reg.OpenKey(LM, "\\P\\5"));
+  std::string text;
+  int32_t number = 0;
+  ASSERT_TRUE(Reg.ReadString(LM, "\\Q\\new\\2", "Name", text));
+  EXPECT_EQ(text, "Eve");
+  ASSERT_TRUE(Reg.ReadInteger(LM, "\\Q\\new\\2", "B_Won", number));
+  EXPECT_EQ(number, 3);
+  ASSERT_TRUE(Reg.ReadString(LM, "\\Q\\new\\2\\sub", "x", text));
+  EXPECT_EQ(text, std::string("\0y", 2));
+  EXPECT_EQ(ValueNames("\\Q\\new\\2"), (std::vector<std::string>{"Name", "B_Won"}));
+}
+
+TEST_F(RegistryTest, MoveKeyDoesNothingUnlessSourceExistsAndTargetDoesNot) {
+  ASSERT_TRUE(Reg.CreateKey(LM, "\\P\\1"));
+  ASSERT_TRUE(Reg.CreateKey(LM, "\\P\\2"));
+  ASSERT_TRUE(Reg.WriteString(LM, "\\P\\1", "Name", "one"));
+  ASSERT_TRUE(Reg.WriteString(LM, "\\P\\2", "Name", "two"));
+  EXPECT_FALSE(Reg.MoveKey(LM, "\\P\\1", "\\P\\2"));       // target exists
+  EXPECT_FALSE(Reg.MoveKey(LM, "\\P\\1", "\\p\\1"));       // itself, in another case
+  EXPECT_FALSE(Reg.MoveKey(LM, "\\P\\9", "\\P\\3"));       // no source
+  EXPECT_FALSE(Reg.MoveKey(LM, "\\P", "\\P\\1\\inside"));  // below itself
+  EXPECT_EQ(Names("\\P"), (std::vector<std::string>{"1", "2"}));
+  std::string text;
+  ASSERT_TRUE(Reg.ReadString(LM, "\\P\\2", "Name", text));
+  EXPECT_EQ(text, "two");
+  EXPECT_FALSE(Reg.OpenKey(LM, "\\P\\3"));
+}
+
+TEST_F(RegistryTest, NothingIsCachedBetweenOperations) {
+  const TRegistry second(Reg.File());
+  ASSERT_TRUE(Reg.CreateKey(LM, "\\K"));
+  ASSERT_TRUE(second.WriteInteger(LM, "\\K", "n", 41));
+  int32_t n = 0;
+  ASSERT_TRUE(Reg.ReadInteger(LM, "\\K", "n", n));
+  EXPECT_EQ(n, 41);
+  // Even a store file replaced between two calls is simply read anew.
+  std::filesystem::remove(Reg.File());
+  EXPECT_FALSE(Reg.OpenKey(LM, "\\K"));
+}
+
+class ScopedEnv {
+ public:
+  explicit ScopedEnv(const char* name) : Name_(name) {
+    if (const char* v = std::getenv(name)) Old_ = v;
+  }
+  ~ScopedEnv() {
+    if (Old_)
+      setenv(Name_, Old_->c_str(), 1);
+    else
+      unsetenv(Name_);
+  }
+  void Set(const char* value) { value ? setenv(Name_, value, 1) : unsetenv(Name_); }
+
+ private:
+  const char* Name_;
+  std::optional<std::string> Old_;
+};
+
+TEST(RegistryLocation, EnvironmentChoosesTheFile) {
+  ScopedEnv own("GRIDGOAL_REGISTRY"), data("XDG_DATA_HOME"), home("HOME");
+  home.Set("/home/ann");
+  data.Set(nullptr);
+  own.Set(nullptr);
+  EXPECT_EQ(TRegistry::DefaultFile(), "/home/ann/.local/share/gridgoal/registry.db");
+  data.Set("");
+  EXPECT_EQ(TRegistry::DefaultFile(), "/home/ann/.local/share/gridgoal/registry.db");
+  data.Set("relative/ignored");
+  EXPECT_EQ(TRegistry::DefaultFile(), "/home/ann/.local/share/gridgoal/registry.db");
+  data.Set("/data");
+  EXPECT_EQ(TRegistry::DefaultFile(), "/data/gridgoal/registry.db");
+  own.Set("/elsewhere/profiles.db");
+  EXPECT_EQ(TRegistry::DefaultFile(), "/elsewhere/profiles.db");
+}
+
+}  // namespace
+}  // namespace gridgoal
