@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   // The one board of the program.
   static gridgoal::TBoard board;
   gridgoal::ui::TMainForm form(board);
+  if (form.ShouldEnd()) return 1;
   form.show();
   return app.exec();
 }

@@ -38,15 +38,29 @@ TScriptedUi::TScriptedUi() {
 TScriptedUi::~TScriptedUi() { ui::ResetServices(); }
 
 void MainFormTest::SetUp() {
+  ASSERT_TRUE(storeDir_.isValid());
+  // Never the user's own store.
+  qputenv("GRIDGOAL_REGISTRY", StoreFile().c_str());
+  PrepareStore(StoreFile());
   ui_ = std::make_unique<TScriptedUi>();
   board_ = std::make_unique<TBoard>();
-  form_ = std::make_unique<ui::TMainForm>(*board_, Search());
+  form_ = CreateForm();
+  if (form_->ShouldEnd()) return;
   form_->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
 }
 
+std::string MainFormTest::StoreFile() const {
+  return storeDir_.filePath(QStringLiteral("registry.db")).toStdString();
+}
+
+std::unique_ptr<ui::TMainForm> MainFormTest::CreateForm() {
+  return std::make_unique<ui::TMainForm>(*board_, Search());
+}
+
 void MainFormTest::TearDown() {
   form_.reset();
+  qunsetenv("GRIDGOAL_REGISTRY");
   board_.reset();
   ui_.reset();
 }

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QTemporaryDir>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -58,11 +59,19 @@ class MainFormTest : public ::testing::Test {
   // Left click on a grid point.
   void ClickPoint(int row, int col);
   void Trigger(QAction* action);
+  // Runs before the window is created, with the store file the window will
+  // use (in a fresh temporary folder; the file does not exist yet).
+  virtual void PrepareStore(const std::string&) {}
+  // Creates the main window as the program does; the fixture's own window
+  // is created this way in SetUp.
+  std::unique_ptr<ui::TMainForm> CreateForm();
+  std::string StoreFile() const;
   // The search the computer levels use; the real one unless a test says.
   virtual TSearchFunction Search() { return RunSearch; }
   // Waits for the computer's turn of `level` to end, serving its hand-off.
   void WaitForComputer(TLevel level);
 
+  QTemporaryDir storeDir_;
   std::unique_ptr<TScriptedUi> ui_;
   std::unique_ptr<TBoard> board_;
   std::unique_ptr<ui::TMainForm> form_;

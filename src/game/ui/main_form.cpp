@@ -12,6 +12,8 @@
 
 #include "game/ui/icons.h"
 #include "opponents/opponent_thread.h"
+#include "players/player_store.h"
+#include "players/registry.h"
 #include "game/ui/services.h"
 #include "players/ui/victory_form.h"
 
@@ -351,6 +353,8 @@ void TMainForm::FormCreate() {
   board_.Randomize(static_cast<uint64_t>(QDateTime::currentMSecsSinceEpoch()));
   ApplyStyle(TMenuLook::XP, XPColorMap1, true, TStyle::XP);
   match_.NewGame();
+  // The login is shown at the first activation (firstActivation_).
+  const bool listSound = CheckPlayerStore();
   // Placeholders, one per level, created suspended; each computer turn
   // replaces the object of its level by a running one.
   host_ = std::make_unique<TMatchHost>(match_, *this);
@@ -360,6 +364,40 @@ void TMainForm::FormCreate() {
         this, [this] { opponents_->HandOff().ServePending(); }, Qt::QueuedConnection);
   });
   match_.SetOpponents(opponents_.get());
+
+  if (!listSound && !shouldEnd_) {
+    ShowMessage(QStringLiteral("Windows Registry Integrity Error.\rThe problem will be corrected. "
+                               "Please restart application."),
+                TBeep::Exclamation);
+    try {
+      RenumberPlayerKeys(TRegistry(TRegistry::DefaultFile()));
+    } catch (const TRegistryError& e) {
+      ShowMessage(QString::fromStdString(e.what()), TBeep::Hand);
+    }
+    shouldEnd_ = true;
+  }
+}
+
+bool TMainForm::CheckPlayerStore() {
+  try {
+    const TRegistry registry(TRegistry::DefaultFile());
+    registry.Check();
+    switch (CheckPlayerList(registry)) {
+      case TStartupCheck::Passed:
+        return true;
+      case TStartupCheck::FirstStart:
+        // The players key has just been created; the desktop integration of
+        // a first start joins here.
+        return true;
+      case TStartupCheck::Fault:
+        return false;
+    }
+  } catch (const TRegistryError& e) {
+    // A store we cannot use is left exactly as it is, and the program ends.
+    ShowMessage(QString::fromStdString(e.what()), TBeep::Hand);
+    shouldEnd_ = true;
+  }
+  return true;
 }
 
 void TMainForm::FormActivate() {

@@ -64,6 +64,11 @@ class TMainForm : public QWidget, private IMatchView {
   TOpponents& Opponents() { return *opponents_; }
   void SetResultRecorder(IResultRecorder* recorder) { match_.SetRecorder(recorder); }
 
+  // Set when creation found a fault that ends the program (an unusable
+  // store, or a damaged list of players after its repair): the window is
+  // not shown and the program ends.
+  bool ShouldEnd() const { return shouldEnd_; }
+
   TMenuLook MenuLook() const { return menuLook_; }
   const TColorMap& CurrentColorMap() const { return *colorMap_; }
   bool MenuAnimation() const;
@@ -120,6 +125,9 @@ class TMainForm : public QWidget, private IMatchView {
   void CreateActions();
   void CreateMenus();
   void FormCreate();
+  // The start-up check of the player list; false on a fault to report
+  // once the opponents exist.
+  bool CheckPlayerStore();
   void FormActivate();
   void ApplyStyle(TMenuLook look, const TColorMap& map, bool animate, TStyle style);
 
@@ -145,6 +153,7 @@ class TMainForm : public QWidget, private IMatchView {
   bool menuAnimation_ = true;
   const TColorMap* colorMap_ = nullptr;
   bool firstActivation_ = true;
+  bool shouldEnd_ = false;
   std::unique_ptr<IMatchHost> host_;
   std::unique_ptr<TOpponents> opponents_;
 };

@@ -33,7 +33,10 @@ TUiServices RealServices() {
   TUiServices s;
   s.MessageBeep = [](TBeep) { QApplication::beep(); };
   s.MessageBox = [](const QString& text, TBeep kind, TBoxButtons buttons) {
-    QMessageBox box(IconFor(kind), CaptionFor(kind), text,
+    // The program's texts break lines with a carriage return.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(IconFor(kind), CaptionFor(kind), shown,
                     buttons == TBoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
                                                   : QMessageBox::Ok,
                     QApplication::activeWindow());
