@@ -1,16 +1,407 @@
 #include "opponents/search.h"
 
 #include <cstdlib>
+#include <cstring>
+
+#include "opponents/bits.h"
 
 namespace gridgoal {
 
 namespace {
 
-// A plain depth-first search over the board in place: the first working
-// version, kept simple; it follows the levels' rules step by step.
-class TSimpleSearch {
+// The fast search. It visits the same step sequences in the same order as
+// the rules' depth-first search and makes the same choices, but it skips
+// every part of the search that provably cannot change them.
+//
+// The key fact: below a point of the search, the complete moves that the
+// search can still reach are exactly the untouched points (and goal points)
+// that a flood of the board reaches from there through touched points,
+// along undrawn lines, never entering a point already on the path. (Any
+// point the flood reaches is reached by a path without repeated points,
+// hence without repeated lines, and the search tries every such path.) The
+// flood is a few 128-bit operations per wave, so it is cheap to ask at each
+// point "can anything below here still matter?":
+//  * nothing reachable at all: skipped at every level, even while the
+//    opening choice counts candidates (there is nothing to count);
+//  * Beginner: no goal reachable and no reachable end point better than the
+//    best so far: skipped;
+//  * Medium: no goal reachable, and every reachable end point E has an
+//    untouched neighbour (or a goal of row 0) along an undrawn line that
+//    would give the human a reply no better for the computer than the best
+//    score so far. The computer's own path cannot draw that line (it never
+//    passes through the untouched neighbour), so the human keeps that reply.
+// A candidate's reply score is computed from a flood as well: the best
+// reply without a goal is the reachable untouched point nearest row 0 and
+// column 4; a reply search that can reach the row-0 goal ends with the last
+// goal point its depth-first order meets, found by walking the reply search
+// in reverse order, where it is the first. A short guided walk settles which
+// of two mirrored equal points the rules' order meets first, so the score
+// slot holds exactly the point the rules would write.
+//
+// Because nothing that could replace the best path is skipped, the
+// succession of best paths is the rules' succession, and a Force plays one
+// of those paths: the best one found before the search stopped. A Medium
+// candidate whose reply scoring is interrupted by Force is not judged at
+// all: its score would be a guess.
+class TFastSearch {
  public:
-  TSimpleSearch(TLevel level, TBoard& board, const std::atomic<bool>& terminated,
+  TFastSearch(TLevel level, TBoard& board, const std::atomic<bool>& terminated,
+              TBlindFallback* fallback, TSearchStats* stats)
+      : level_(level), b_(board), terminated_(terminated), fallback_(fallback), stats_(stats) {}
+
+  // The fast search relies on the standard Directions table (it decides
+  // the order; the floods use the eight neighbours).
+  static bool Applies(const TBoard& board) {
+    for (int d = 0; d < 8; ++d)
+      if (!(board.Directions[d] == kDirs[d])) return false;
+    return true;
+  }
+
+  void Run() {
+    b_.ComputerPath.Count = 32700;
+    b_.ComputerPath.Head = {-1, -1};
+    if (level_ == TLevel::Medium) b_.ComputerPath.Steps[0] = {4, 0};
+    b_.CurrentPath.Count = 0;
+    b_.CurrentPath.Head = {-1, -1};
+    if (level_ == TLevel::Medium) b_.CurrentPath.Steps[0] = {8, 12};
+    if (level_ == TLevel::Blind) {
+      fallback_->FirstPath.Count = 0;
+      fallback_->FirstPath.Head = {-1, -1};
+    }
+    b_.MoveFound = 0;
+    if (level_ == TLevel::Blind) fallback_->FirstPathFound = 0;
+    best_ = level_ == TLevel::Medium ? Key(4, 0) : kNoKey;
+
+    LoadBoard();
+    const int ball = b_.Ball.Row * Cols + b_.Ball.Col;
+    marks_ |= TBits::Point(ball);
+    switch (level_) {
+      case TLevel::Blind: Search<TLevel::Blind>(ball, 0); break;
+      case TLevel::Beginner: Search<TLevel::Beginner>(ball, 0); break;
+      case TLevel::Medium: Search<TLevel::Medium>(ball, 0); break;
+    }
+    if (stats_) stats_->Nodes += nodes_;
+  }
+
+ private:
+  static constexpr TPoint kDirs[8] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                      {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+  static constexpr int kDelta[8] = {-10, -9, -8, -1, 1, 8, 9, 10};
+  static constexpr int kNoKey = -1;       // the sentinel head: worse than any point
+  static constexpr int kStuckKey = 100;   // (8, 12): the human has no reply
+
+  // The score order on a point: larger row, then farther from column 4.
+  static constexpr int Key(int col, int row) { return row * 8 + (col > 4 ? col - 4 : 4 - col); }
+  static constexpr int KeyOf(int p) { return Key(p % Cols, p / Cols); }
+
+  struct TMasks {
+    TBits onBoard, goal0, goal12;
+    TBits keyAbove[102];   // [k + 1]: field points whose key is larger than k
+    TBits keyAtMost[102];  // [k + 1]: field points whose key is k or less
+    TBits row[Rows];       // the points of each row
+    TBits pair[5];         // [k]: the points k columns from column 4
+    TMasks() {
+      for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Cols; ++c) {
+          if (!OnBoard(r, c)) continue;
+          const TBits bit = TBits::Point(r * Cols + c);
+          onBoard |= bit;
+          if (r == 0) goal0 |= bit;
+          if (r == 12) goal12 |= bit;
+          row[r] |= bit;
+          pair[c > 4 ? c - 4 : 4 - c] |= bit;
+        }
+      for (int k = -1; k <= 100; ++k)
+        for (int r = 1; r <= 11; ++r)
+          for (int c = 0; c < Cols; ++c) {
+            const TBits bit = TBits::Point(r * Cols + c);
+            if (Key(c, r) > k) keyAbove[k + 1] |= bit;
+            else keyAtMost[k + 1] |= bit;
+          }
+    }
+  };
+  static const TMasks& Masks() {
+    static const TMasks masks;
+    return masks;
+  }
+
+  void LoadBoard() {
+    const TMasks& m = Masks();
+    for (int d = 0; d < 8; ++d) open_[d] = {};
+    touched_ = {};
+    for (int r = 0; r < Rows; ++r)
+      for (int c = 0; c < Cols; ++c) {
+        if (!OnBoard(r, c)) continue;
+        const int p = r * Cols + c;
+        if (b_.Visited[r][c]) touched_ |= TBits::Point(p);
+        if (b_.PathMarksTemplate[r][c]) marks_ |= TBits::Point(p);
+        for (int d = 0; d < 8; ++d) {
+          const int nr = r + kDirs[d].y, nc = c + kDirs[d].x;
+          if (OnBoard(nr, nc) && !b_.Line(r, c, nr, nc)) open_[d] |= TBits::Point(p);
+        }
+      }
+    expand_ = touched_ & ~m.goal0 & ~m.goal12;
+  }
+
+  bool Stopped() const { return terminated_.load(std::memory_order_relaxed); }
+
+  void Draw(int p, int d) {
+    open_[d] &= ~TBits::Point(p);
+    open_[7 - d] &= ~TBits::Point(p + kDelta[d]);
+  }
+  void Erase(int p, int d) {
+    open_[d] |= TBits::Point(p);
+    open_[7 - d] |= TBits::Point(p + kDelta[d]);
+  }
+
+  // Every point one undrawn line away from a point of `from`.
+  TBits Spread(TBits from) const {
+    TBits n = (from & open_[0]).Shift(kDelta[0]);
+    for (int d = 1; d < 8; ++d) n |= (from & open_[d]).Shift(kDelta[d]);
+    return n;
+  }
+  // Points with an undrawn line to a point of `to`.
+  TBits Neighbours(TBits to) const {
+    TBits n = open_[0] & to.Shift(-kDelta[0]);
+    for (int d = 1; d < 8; ++d) n |= open_[d] & to.Shift(-kDelta[d]);
+    return n;
+  }
+  // The points a path from `start` can step onto, passing only through
+  // touched field points and never entering `blocked`.
+  TBits Flood(int start, TBits blocked) const {
+    TBits reach, frontier = TBits::Point(start);
+    blocked |= frontier;
+    while (!frontier.Empty()) {
+      const TBits next = Spread(frontier) & ~blocked & ~reach;
+      reach |= next;
+      frontier = next & expand_;
+    }
+    return reach;
+  }
+
+  void CopyPath(TPath& to, int count, int head, TPoint slot0) {
+    to.Head = {head % Cols, head / Cols};
+    to.Count = count;
+    to.Steps[0] = slot0;
+    std::memcpy(&to.Steps[1], &steps_[1], sizeof(TPoint) * static_cast<size_t>(count));
+  }
+
+  // May anything below the touched point p still change the outcome?
+  template <TLevel L>
+  bool Matters(int p) const {
+    const TMasks& m = Masks();
+    const TBits reach = Flood(p, marks_);
+    const TBits ends = reach & ~touched_;
+    if (!(reach & m.goal12).Empty()) return true;
+    if (ends.Empty()) return false;
+    if (b_.OpeningPhase) return true;  // every candidate counts
+    if constexpr (L == TLevel::Beginner) {
+      return !(ends & m.keyAbove[best_ + 1]).Empty();
+    } else if constexpr (L == TLevel::Medium) {
+      if (best_ >= kStuckKey) return false;
+      TBits refuting = ~touched_ & m.keyAtMost[best_ + 1];
+      if (best_ >= Key(3, 0)) refuting |= m.goal0;
+      return !(ends & ~Neighbours(refuting)).Empty();
+    } else {
+      return true;
+    }
+  }
+
+  template <TLevel L>
+  void Search(int p, int count) {
+    ++nodes_;
+    if (Stopped()) return;
+    if (L == TLevel::Blind && count > 2 && fallback_->FirstPathFound) return;
+    const TBits bit = TBits::Point(p);
+    const TMasks& m = Masks();
+    if (!(bit & m.goal12).Empty()) {
+      TakeGoal<L>(count, p);
+      return;
+    }
+    if (!(bit & m.goal0).Empty()) return;
+    if ((bit & touched_).Empty()) {
+      Candidate<L>(count, p);
+      return;
+    }
+    if (b_.GameOver) return;
+    if (L == TLevel::Blind && fallback_->FirstPathFound) {
+      if (count >= 2) return;  // every further step would be cut
+    } else if (!Matters<L>(p)) {
+      return;
+    }
+    for (int d = 0; d < 8; ++d) {
+      if (!open_[d].Has(p)) continue;
+      const int q = p + kDelta[d];
+      if (marks_.Has(q)) continue;
+      if (b_.GameOver) break;
+      steps_[count + 1] = {q % Cols, q / Cols};
+      Draw(p, d);
+      marks_ |= TBits::Point(q);
+      Search<L>(q, count + 1);
+      marks_ &= ~TBits::Point(q);
+      Erase(p, d);
+    }
+  }
+
+  template <TLevel L>
+  void TakeGoal(int count, int p) {
+    const TPoint slot0 = L == TLevel::Medium ? lastScore_ : b_.CurrentPath.Steps[0];
+    if constexpr (L == TLevel::Blind) {
+      if (!fallback_->FirstPathFound) {
+        CopyPath(fallback_->FirstPath, count, p, slot0);
+        fallback_->FirstPathFound = 1;
+        b_.GameOver = 1;
+      }
+      if (count <= 2) {
+        CopyPath(b_.ComputerPath, count, p, slot0);
+        b_.MoveFound = 1;
+        b_.GameOver = 1;
+      }
+    } else {
+      CopyPath(b_.ComputerPath, count, p, slot0);
+      b_.MoveFound = 1;
+      b_.GameOver = 1;
+    }
+  }
+
+  template <TLevel L>
+  void Candidate(int count, int p) {
+    if (b_.OpeningPhase) {
+      ++b_.OpeningCounter;
+      if (b_.OpeningCounter == b_.OpeningPick) {
+        const TPoint slot0 = L == TLevel::Medium ? lastScore_ : b_.CurrentPath.Steps[0];
+        CopyPath(b_.ComputerPath, count, p, slot0);
+        b_.MoveFound = 1;
+        best_ = L == TLevel::Medium ? Key(slot0.x, slot0.y) : KeyOf(p);
+      }
+      if (b_.OpeningCounter == b_.OpeningChoices) b_.OpeningPhase = 0;
+      return;
+    }
+    if constexpr (L == TLevel::Blind) {
+      if (!fallback_->FirstPathFound) {
+        CopyPath(fallback_->FirstPath, count, p, b_.CurrentPath.Steps[0]);
+        fallback_->FirstPathFound = 1;
+      }
+      if (count <= 2 && KeyOf(p) > best_) {
+        CopyPath(b_.ComputerPath, count, p, b_.CurrentPath.Steps[0]);
+        b_.MoveFound = 1;
+        best_ = KeyOf(p);
+      }
+    } else if constexpr (L == TLevel::Beginner) {
+      if (KeyOf(p) > best_) {
+        CopyPath(b_.ComputerPath, count, p, b_.CurrentPath.Steps[0]);
+        b_.MoveFound = 1;
+        best_ = KeyOf(p);
+      }
+    } else {
+      TPoint score;
+      const TBits bit = TBits::Point(p);
+      touched_ |= bit;
+      expand_ |= bit;
+      const bool better = ScoreReply(p, score);
+      touched_ &= ~bit;
+      expand_ &= ~bit;
+      if (better) {
+        lastScore_ = score;
+        CopyPath(b_.ComputerPath, count, p, score);
+        b_.MoveFound = 1;
+        best_ = Key(score.x, score.y);
+      }
+    }
+  }
+
+  // The human's best reply from the candidate's end point e, as the score
+  // slot would hold it after the reply search. Returns true, with the
+  // score, only when it beats the best score so far (and the scoring was
+  // not interrupted).
+  bool ScoreReply(int e, TPoint& score) {
+    const TMasks& m = Masks();
+    ++nodes_;
+    const TBits start = TBits::Point(e);
+    const TBits reach = Flood(e, start);
+    const TBits goals = reach & m.goal0;
+    if (!goals.Empty()) {
+      // The human scores: the slot ends on row 0, which beats only the
+      // starting (4, 0), and only at column 3 or 5.
+      if (best_ >= Key(3, 0)) return false;
+      int g = goals.Lowest();
+      if (goals.Count() > 1) {
+        g = FirstReached<true>(e, start, m.goal0);
+        if (g < 0) return false;
+      }
+      score = {g % Cols, 0};
+      return Key(score.x, 0) > best_;
+    }
+    const TBits ends = reach & ~touched_;
+    if (ends.Empty()) {
+      score = {8, 12};
+      return kStuckKey > best_;
+    }
+    // The lowest key among the reachable end points.
+    int row = 1;
+    TBits onRow;
+    for (; row <= 11; ++row) {
+      onRow = ends & m.row[row];
+      if (!onRow.Empty()) break;
+    }
+    int dist = 0;
+    while ((onRow & m.pair[dist]).Empty()) ++dist;
+    if (row * 8 + dist <= best_) return false;
+    const TBits tied = onRow & m.pair[dist];
+    int t = tied.Lowest();
+    if (tied.Count() > 1) {
+      t = FirstReached<false>(e, start, tied);
+      if (t < 0) return false;
+    }
+    score = {t % Cols, t / Cols};
+    return true;
+  }
+
+  // The first point of `targets` that the reply search from p meets, in
+  // Directions order or (Reverse) in the opposite order, walking only into
+  // branches from which a target is reachable. -1 when interrupted.
+  template <bool Reverse>
+  int FirstReached(int p, TBits marks, TBits targets) {
+    ++nodes_;
+    if (Stopped()) return -1;
+    for (int i = 0; i < 8; ++i) {
+      const int d = Reverse ? 7 - i : i;
+      if (!open_[d].Has(p)) continue;
+      const int q = p + kDelta[d];
+      if (marks.Has(q)) continue;
+      if (targets.Has(q)) return q;
+      if (!expand_.Has(q)) continue;
+      const TBits inner = marks | TBits::Point(q);
+      Draw(p, d);
+      int found = -2;
+      if (!(Flood(q, inner) & targets).Empty()) found = FirstReached<Reverse>(q, inner, targets);
+      Erase(p, d);
+      if (found != -2) return found;
+    }
+    return -2;  // not reachable from here (never the case at the top)
+  }
+
+  const TLevel level_;
+  TBoard& b_;
+  const std::atomic<bool>& terminated_;
+  TBlindFallback* const fallback_;
+  TSearchStats* const stats_;
+
+  TBits open_[8];    // [d]: points whose line in direction d is undrawn and on the board
+  TBits touched_;    // Visited
+  TBits expand_;     // touched field points: the ball bounces there
+  TBits marks_;      // PathMarks
+  int best_ = kNoKey;          // key of the best end point or score so far
+  TPoint lastScore_{8, 12};    // the score slot as the rules would hold it
+  uint64_t nodes_ = 0;
+  TPoint steps_[MaxPathSteps + 1];
+};
+
+// The rules step by step, in place on the board. Used only when the board's
+// Directions are not the standard table, which the fast search is built on.
+class TPlainSearch {
+ public:
+  TPlainSearch(TLevel level, TBoard& board, const std::atomic<bool>& terminated,
                 TBlindFallback* fallback, TSearchStats* stats)
       : level_(level), b_(board), terminated_(terminated), fallback_(fallback), stats_(stats) {}
 
@@ -130,6 +521,7 @@ class TSimpleSearch {
         replyMarks_[row][col] = 1;
         SearchReply(row, col);
         replyMarks_[row][col] = 0;
+        if (Stopped()) break;  // a half-scored reply is no score
         if (Better(cur.Steps[0], b_.ComputerPath.Steps[0])) {
           b_.ComputerPath = cur;
           b_.MoveFound = 1;
@@ -179,7 +571,31 @@ void RunSearch(TLevel level, TBoard& board, const std::atomic<bool>& terminated,
                TBlindFallback* fallback, TSearchStats* stats) {
   TBlindFallback unused;
   if (level == TLevel::Blind && fallback == nullptr) fallback = &unused;
-  TSimpleSearch(level, board, terminated, fallback, stats).Run();
+  if (TFastSearch::Applies(board))
+    TFastSearch(level, board, terminated, fallback, stats).Run();
+  else
+    TPlainSearch(level, board, terminated, fallback, stats).Run();
+}
+
+const TPath* PlayedPath(TLevel level, const TBoard& board, const TBlindFallback* fallback) {
+  if (board.MoveFound) return &board.ComputerPath;
+  if (level == TLevel::Blind && fallback && fallback->FirstPathFound) return &fallback->FirstPath;
+  return nullptr;
+}
+
+const char* LevelName(TLevel level) {
+  switch (level) {
+    case TLevel::Blind: return "blind";
+    case TLevel::Beginner: return "beginner";
+    case TLevel::Medium: break;
+  }
+  return "medium";
+}
+
+std::optional<TLevel> ParseLevel(std::string_view name) {
+  for (TLevel level : {TLevel::Blind, TLevel::Beginner, TLevel::Medium})
+    if (name == LevelName(level)) return level;
+  return std::nullopt;
 }
 
 }  // namespace gridgoal

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "game/board.h"
 
@@ -28,5 +30,14 @@ struct TSearchStats {
 // (and must be given) for the Blind level only; `stats` may be null.
 void RunSearch(TLevel level, TBoard& board, const std::atomic<bool>& terminated,
                TBlindFallback* fallback, TSearchStats* stats);
+
+// The path the level plays after a search, as FinishMove picks it: the
+// chosen path, or Blind's first path when it chose none; null when the
+// level gives up.
+const TPath* PlayedPath(TLevel level, const TBoard& board, const TBlindFallback* fallback);
+
+// "blind", "beginner", "medium".
+const char* LevelName(TLevel level);
+std::optional<TLevel> ParseLevel(std::string_view name);
 
 }  // namespace gridgoal

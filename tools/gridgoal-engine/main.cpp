@@ -1,0 +1,10 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return gridgoal::RunEngine(args, std::cout, std::cerr, GRIDGOAL_BUILT_IN_SHARED_DIR);
+}
