@@ -59,9 +59,9 @@ std::string PlayerKeyPath(const std::string& subkey) { return std::string(kPlaye
 
 std::string FindPlayerKey(const TRegistry& registry, const std::string& name) {
   std::string result = kNoKey;
-  const auto subkeys = registry.SubkeyNames(kRoot, kPlayersKey);
-  if (!subkeys) return result;
-  for (const std::string& subkey : *subkeys) {
+  std::vector<std::string> subkeys;
+  if (!registry.SubkeyNames(kRoot, kPlayersKey, subkeys)) return result;
+  for (const std::string& subkey : subkeys) {
     const std::string path = PlayerKeyPath(subkey);
     std::string recordName;
     // A subkey that is gone or whose Name cannot be read matches nothing.
@@ -74,19 +74,19 @@ std::string PlayerTag(const TRegistry& registry, const std::string& name) {
   const std::string key = FindPlayerKey(registry, name);
   std::string text;
   // One read of the whole record, so the tag is made of one state of it.
-  const auto values = key == kNoKey ? std::nullopt : registry.Values(kRoot, key);
-  if (values) {
+  std::vector<TRegistryValue> values;
+  if (key != kNoKey && registry.Values(kRoot, key, values)) {
     [&] {
       // The stored password bytes whole: a zero byte inside it is part of
       // what the tag guards.
-      const auto password = StringOf(*values, kPasswordValue);
+      const auto password = StringOf(values, kPasswordValue);
       if (!password) return;
       text += *password;
-      const auto recordName = TextOf(*values, kNameValue);
+      const auto recordName = TextOf(values, kNameValue);
       if (!recordName) return;
       text += *recordName;
       for (const char* counter : kPlayerCounterNames) {
-        const TRegistryValue* v = FindValue(*values, counter);
+        const TRegistryValue* v = FindValue(values, counter);
         if (!v || v->Type != TValueType::Integer) return;
         text += std::to_string(v->Number);
       }
@@ -97,8 +97,9 @@ std::string PlayerTag(const TRegistry& registry, const std::string& name) {
 
 std::string PlayerListTag(const TRegistry& registry) {
   std::string text;
-  if (const auto subkeys = registry.SubkeyNames(kRoot, kPlayersKey))
-    for (const std::string& subkey : *subkeys) text += subkey + "\r\n";
+  std::vector<std::string> subkeys;
+  if (registry.SubkeyNames(kRoot, kPlayersKey, subkeys))
+    for (const std::string& subkey : subkeys) text += subkey + "\r\n";
   return ScrambleText(text, TScrambleForm::Hex);
 }
 
@@ -111,9 +112,9 @@ void RemovePlayerKey(const TRegistry& registry, const std::string& keyPath) {
   // become the target of the move below, or the highest record would vanish
   // from the list into that key.
   if (!RecordName(keyPath)) return;
-  const auto subkeys = registry.SubkeyNames(kRoot, kPlayersKey);
-  if (!subkeys) return;
-  const size_t count = subkeys->size();
+  std::vector<std::string> subkeys;
+  if (!registry.SubkeyNames(kRoot, kPlayersKey, subkeys)) return;
+  const size_t count = subkeys.size();
   if (!registry.DeleteKey(kRoot, keyPath)) return;
   // When the removed record was N itself there is nothing to move.
   registry.MoveKey(kRoot, PlayerKeyPath(std::to_string(count)), keyPath);
@@ -121,20 +122,21 @@ void RemovePlayerKey(const TRegistry& registry, const std::string& keyPath) {
 }
 
 void RenumberPlayerKeys(const TRegistry& registry) {
-  const auto subkeys = registry.SubkeyNames(kRoot, kPlayersKey);
-  if (!subkeys) return;
-  for (size_t i = 1; i <= subkeys->size(); ++i)
-    registry.MoveKey(kRoot, PlayerKeyPath((*subkeys)[i - 1]), PlayerKeyPath(std::to_string(i)));
+  std::vector<std::string> subkeys;
+  if (!registry.SubkeyNames(kRoot, kPlayersKey, subkeys)) return;
+  for (size_t i = 1; i <= subkeys.size(); ++i)
+    registry.MoveKey(kRoot, PlayerKeyPath(subkeys[i - 1]), PlayerKeyPath(std::to_string(i)));
 
   // The moves above skip a target that exists, which can leave a gap (keys
   // "1", "10", "11", "3" become "1", "2", "4", "11"). Fill every free number
   // with a key from outside 1 to N, so that a new player's N + 1 is free.
-  if (const auto now = registry.SubkeyNames(kRoot, kPlayersKey)) {
-    const size_t count = now->size();
+  std::vector<std::string> now;
+  if (registry.SubkeyNames(kRoot, kPlayersKey, now)) {
+    const size_t count = now.size();
     std::set<std::string> present;
-    for (const std::string& name : *now) present.insert(Fold(name));
+    for (const std::string& name : now) present.insert(Fold(name));
     std::vector<std::string> strays;
-    for (const std::string& name : *now) {
+    for (const std::string& name : now) {
       bool numbered = false;
       for (size_t i = 1; i <= count && !numbered; ++i) numbered = name == std::to_string(i);
       if (!numbered) strays.push_back(name);
@@ -148,8 +150,9 @@ void RenumberPlayerKeys(const TRegistry& registry) {
 }
 
 std::string CreatePlayerRecord(const TRegistry& registry, const std::string& name, const std::string& password) {
-  const auto subkeys = registry.SubkeyNames(kRoot, kPlayersKey);
-  size_t number = subkeys ? subkeys->size() + 1 : 1;
+  std::vector<std::string> subkeys;
+  registry.SubkeyNames(kRoot, kPlayersKey, subkeys);
+  size_t number = subkeys.size() + 1;
   // N + 1 is free whenever the keys are 1 to N. Should it exist all the
   // same, writing into it would overwrite another player's record.
   std::string path;
@@ -179,10 +182,10 @@ TStartupCheck CheckPlayerList(const TRegistry& registry) {
 
 TRecordState CheckPlayerRecord(const TRegistry& registry, const std::string& keyPath, std::string* name) {
   if (name) name->clear();
-  const auto values = registry.Values(kRoot, keyPath);
-  if (!values) return TRecordState::Missing;
-  const auto recordName = TextOf(*values, kNameValue);
-  const auto stored = TextOf(*values, kVerificationValue);
+  std::vector<TRegistryValue> values;
+  if (!registry.Values(kRoot, keyPath, values)) return TRecordState::Missing;
+  const auto recordName = TextOf(values, kNameValue);
+  const auto stored = TextOf(values, kVerificationValue);
   if (!recordName) return TRecordState::Damaged;
   if (name) *name = *recordName;
   if (!stored) return TRecordState::Damaged;
@@ -199,13 +202,13 @@ bool TStoreCheck::Sound() const {
 
 TStoreCheck VerifyPlayerStore(const TRegistry& registry) {
   TStoreCheck check;
-  const auto subkeys = registry.SubkeyNames(kRoot, kPlayersKey);
-  if (!subkeys) return check;
+  std::vector<std::string> subkeys;
+  if (!registry.SubkeyNames(kRoot, kPlayersKey, subkeys)) return check;
   check.HasPlayersKey = true;
   std::string stored;
   check.ListSound = registry.ReadText(kRoot, kPlayersKey, kVerificationValue, stored) &&
                     stored == PlayerListTag(registry);
-  for (const std::string& subkey : *subkeys) {
+  for (const std::string& subkey : subkeys) {
     TPlayerCheck record;
     record.Key = PlayerKeyPath(subkey);
     const TRecordState state = CheckPlayerRecord(registry, record.Key, &record.Name);

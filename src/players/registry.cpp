@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #ifdef _WIN32
@@ -102,7 +103,8 @@ bool ValidateHeader(const std::string& file, THeader* header = nullptr) {
   if (n == 0) FailNotOurs(file, "is empty, not a Gridgoal registry.");
   const bool magic = std::memcmp(h.Bytes, kMagic, std::min(n, sizeof kMagic)) == 0;
   if (!magic) FailNotOurs(file, "is not a Gridgoal registry: it is not a database file.");
-  if (n < kHeaderSize) Fail(file, "is damaged: it is truncated to " + std::to_string(n) + " bytes.");
+  if (n < kHeaderSize)
+    FailNotOurs(file, "is truncated to " + std::to_string(n) + " bytes, too short for a Gridgoal registry.");
   if (BigEndian(h.Bytes + 68, 4) != kApplicationId)
     FailNotOurs(file, "is not a Gridgoal registry: it is a database of another program.");
   const uint32_t format = BigEndian(h.Bytes + 60, 4);
@@ -209,8 +211,8 @@ class TStatement {
 
 class TDb {
  public:
-  TDb(const std::string& file, sqlite3* db) : File(file), Db(db) {}
-  TDb(TDb&& other) noexcept : File(other.File), Db(std::exchange(other.Db, nullptr)) {}
+  TDb(const std::string& file, sqlite3* db, bool wal) : File(file), Db(db), Wal(wal) {}
+  TDb(TDb&& other) noexcept : File(other.File), Db(std::exchange(other.Db, nullptr)), Wal(other.Wal) {}
   TDb(const TDb&) = delete;
   ~TDb() {
     if (Db) sqlite3_close_v2(Db);
@@ -223,16 +225,16 @@ class TDb {
 
   const std::string& File;
   sqlite3* Db;
+  bool Wal;
 };
 
-// One transaction per operation: writes take the write lock at once
-// (BEGIN IMMEDIATE), so two processes never deadlock upgrading a read; reads
-// see one consistent state of the file.
 // A file of ours cut short inside its last page still opens, and SQLite
 // would go on writing into it. Judged under the transaction's lock, when no
 // other process is halfway through a commit and a write that a killed
-// process left unfinished has been rolled back.
+// process left unfinished has been rolled back. (A file someone switched to
+// WAL keeps pages outside it and is not judged by its size.)
 void CheckFileSize(TDb& db) {
+  if (db.Wal) return;
   sqlite3_int64 pages = 0, pageSize = 0;
   {
     TStatement count(db.File, db.Db, "PRAGMA page_count");
@@ -250,6 +252,9 @@ void CheckFileSize(TDb& db) {
                       std::to_string(pages * pageSize) + " bytes.");
 }
 
+// One transaction per operation: writes take the write lock at once
+// (BEGIN IMMEDIATE), so two processes never deadlock upgrading a read; reads
+// see one consistent state of the file.
 class TTransaction {
  public:
   TTransaction(TDb& db, bool write) : Db_(db) {
@@ -269,6 +274,12 @@ class TTransaction {
   bool Done_ = false;
 };
 
+// The journal stays in its default mode, DELETE: between two writes the
+// database is one whole file, so backing it up or moving it is copying one
+// file; it needs no shared memory (a home folder on a network file system
+// works); and a connection per operation costs no checkpoint at every close,
+// as it would in WAL mode. Only a write that was cut off leaves a journal
+// beside it, which the next operation plays back.
 sqlite3* OpenSqlite(const std::string& file) {
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -383,12 +394,13 @@ enum class TNeed { Existing, Create };
 
 // nullopt: there is no store file (and none was asked for).
 std::optional<TDb> Connect(const std::string& file, TNeed need) {
-  if (!ValidateHeader(file)) {
+  THeader header;
+  if (!ValidateHeader(file, &header)) {
     if (need == TNeed::Existing) return std::nullopt;
     CreateStoreFile(file);
-    if (!ValidateHeader(file)) Fail(file, "cannot be created.");
+    if (!ValidateHeader(file, &header)) Fail(file, "cannot be created.");
   }
-  return TDb(file, OpenSqlite(file));
+  return TDb(file, OpenSqlite(file), header.Bytes[18] == 2);
 }
 
 // The key at `parts` below the root, or nullopt.
@@ -538,38 +550,36 @@ bool TRegistry::CreateKey(TRootKey root, const std::string& path, bool* created)
   return true;
 }
 
-std::optional<std::vector<std::string>> TRegistry::SubkeyNames(TRootKey root, const std::string& path) const {
+bool TRegistry::SubkeyNames(TRootKey root, const std::string& path, std::vector<std::string>& names) const {
+  names.clear();
   auto db = Connect(File_, TNeed::Existing);
   if (!db) {
     std::vector<std::string> parts;
-    if (SplitPath(path, parts) && parts.empty()) return std::vector<std::string>{};  // a root always exists
-    return std::nullopt;
+    return SplitPath(path, parts) && parts.empty();  // a root is always there
   }
   TTransaction tx(*db, false);
   const auto key = Resolve(*db, root, path);
-  if (!key) return std::nullopt;
+  if (!key) return false;
   TStatement list(File_, db->Db, "SELECT name FROM keys WHERE parent = ?1 ORDER BY fold");
   list.Bind(1, *key);
-  std::vector<std::string> names;
   while (list.Step()) names.push_back(list.Bytes(0));
-  return names;
+  return true;
 }
 
-std::optional<std::vector<TRegistryValue>> TRegistry::Values(TRootKey root, const std::string& path) const {
+bool TRegistry::Values(TRootKey root, const std::string& path, std::vector<TRegistryValue>& values) const {
+  values.clear();
   auto db = Connect(File_, TNeed::Existing);
   if (!db) {
     std::vector<std::string> parts;
-    if (SplitPath(path, parts) && parts.empty()) return std::vector<TRegistryValue>{};
-    return std::nullopt;
+    return SplitPath(path, parts) && parts.empty();
   }
   TTransaction tx(*db, false);
   const auto key = Resolve(*db, root, path);
-  if (!key) return std::nullopt;
+  if (!key) return false;
   TStatement list(File_, db->Db, "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id");
   list.Bind(1, *key);
-  std::vector<TRegistryValue> values;
   while (list.Step()) values.push_back(ValueFromRow(list, 0));
-  return values;
+  return true;
 }
 
 TReadResult TRegistry::ReadValue(TRootKey root, const std::string& path, const std::string& name,

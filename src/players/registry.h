@@ -19,7 +19,6 @@
 // Such a file is never modified or replaced.
 
 #include <cstdint>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -80,11 +79,13 @@ class TRegistry {
   bool CreateKey(TRootKey root, const std::string& path, bool* created = nullptr) const;
 
   // Names of the subkeys in the registry's order: compared byte by byte
-  // after upper-casing ASCII letters ("1", "10", "2"). nullopt: no such key.
-  std::optional<std::vector<std::string>> SubkeyNames(TRootKey root, const std::string& path) const;
+  // after upper-casing ASCII letters ("1", "10", "2"). False (and no names):
+  // no such key.
+  bool SubkeyNames(TRootKey root, const std::string& path, std::vector<std::string>& names) const;
 
-  // Values in the order they were first written. nullopt: no such key.
-  std::optional<std::vector<TRegistryValue>> Values(TRootKey root, const std::string& path) const;
+  // The values in the order they were first written, all read at once.
+  // False (and no values): no such key.
+  bool Values(TRootKey root, const std::string& path, std::vector<TRegistryValue>& values) const;
 
   // One value as stored.
   TReadResult ReadValue(TRootKey root, const std::string& path, const std::string& name,

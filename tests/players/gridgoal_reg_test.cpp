@@ -76,9 +76,9 @@ TEST_F(GridgoalRegTest, DeleteRemovesAValueOrAWholeKey) {
   ASSERT_TRUE(Reg.WriteString(LM, "\\A", "drop", "2"));
   EXPECT_EQ(Run({"delete", "HKLM\\A", "drop"}).Status, 0);
   EXPECT_EQ(Run({"delete", "HKLM\\A\\B"}).Status, 0);
-  EXPECT_EQ(Reg.SubkeyNames(LM, "\\A"), std::vector<std::string>{});
-  ASSERT_EQ(Reg.Values(LM, "\\A")->size(), 1u);
-  EXPECT_EQ(Reg.Values(LM, "\\A")->at(0).Name, "keep");
+  EXPECT_EQ(test::Subkeys(Reg, LM, "\\A"), std::vector<std::string>{});
+  ASSERT_EQ(test::ValuesOf(Reg, LM, "\\A")->size(), 1u);
+  EXPECT_EQ(test::ValuesOf(Reg, LM, "\\A")->at(0).Name, "keep");
 }
 
 TEST_F(GridgoalRegTest, ErrorsSayWhatAndChangeNothing) {

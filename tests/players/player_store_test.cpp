@@ -17,7 +17,7 @@ class PlayerStoreTest : public testing::Test {
   test::TTempDir Dir;
   TRegistry Reg{Dir.File("registry.db")};
 
-  std::vector<std::string> Keys() { return Reg.SubkeyNames(LM, kPlayersKey).value_or(std::vector<std::string>{"<none>"}); }
+  std::vector<std::string> Keys() { return test::Subkeys(Reg, LM, kPlayersKey).value_or(std::vector<std::string>{"<none>"}); }
   std::string Text(const std::string& key, const char* name) {
     std::string text;
     EXPECT_TRUE(Reg.ReadString(LM, key, name, text));
@@ -46,7 +46,7 @@ TEST_F(PlayerStoreTest, NewRecordHasItsValuesInOrderAndSoundTags) {
   const std::string key = CreatePlayerRecord(Reg, "Ann", "secret");
   EXPECT_EQ(key, "\\Software\\Velmora\\Gridgoal\\Players\\1");
 
-  const auto values = Reg.Values(LM, key).value();
+  const auto values = test::ValuesOf(Reg, LM, key).value();
   const char* names[] = {"Password", "Name", "B_Played", "B_Won", "B_BestMatch", "B_BestTime", "M_Played", "M_Won",
                          "M_BestMatch", "M_BestTime", "A_Played", "A_Won", "A_BestMatch", "A_BestTime", "TotalTime",
                          "Verification"};
@@ -231,7 +231,7 @@ TEST_F(PlayerStoreTest, StartupCheckFaultsAreRepairedForTheNextStart) {
     EXPECT_EQ(CheckPlayerList(reg), TStartupCheck::Fault) << c.What;
     RenumberPlayerKeys(reg);
     EXPECT_EQ(CheckPlayerList(reg), TStartupCheck::Passed) << c.What;
-    EXPECT_EQ(reg.SubkeyNames(LM, kPlayersKey), (std::vector<std::string>{"1", "2"})) << c.What;
+    EXPECT_EQ(test::Subkeys(reg, LM, kPlayersKey), (std::vector<std::string>{"1", "2"})) << c.What;
   }
 }
 

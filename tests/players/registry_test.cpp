@@ -23,12 +23,12 @@ class RegistryTest : public testing::Test {
   TRegistry Reg{Dir.File("registry.db")};
 
   std::vector<std::string> Names(const std::string& path) {
-    auto names = Reg.SubkeyNames(LM, path);
+    auto names = test::Subkeys(Reg, LM, path);
     return names ? *names : std::vector<std::string>{"<missing>"};
   }
   std::vector<std::string> ValueNames(const std::string& path) {
     std::vector<std::string> names;
-    const auto values = Reg.Values(LM, path);
+    const auto values = test::ValuesOf(Reg, LM, path);
     for (const auto& v : values.value()) names.push_back(v.Name);
     return names;
   }
@@ -36,8 +36,8 @@ class RegistryTest : public testing::Test {
 
 TEST_F(RegistryTest, ReadsOfAMissingStoreCreateNothing) {
   EXPECT_FALSE(Reg.OpenKey(LM, "\\Software"));
-  EXPECT_EQ(Reg.SubkeyNames(LM, "\\Software"), std::nullopt);
-  EXPECT_EQ(Reg.SubkeyNames(LM, ""), std::vector<std::string>{});  // a root is always there
+  EXPECT_EQ(test::Subkeys(Reg, LM, "\\Software"), std::nullopt);
+  EXPECT_EQ(test::Subkeys(Reg, LM, ""), std::vector<std::string>{});  // a root is always there
   std::string text;
   int32_t number;
   EXPECT_FALSE(Reg.ReadString(LM, "\\Software", "x", text));
@@ -88,7 +88,7 @@ TEST_F(RegistryTest, SubkeysEnumerateByNameWithoutRegardToCase) {
   // The same set always enumerates the same way, whatever the order of creation.
   const TRegistry other(Dir.File("other.db"));
   for (const char* name : {"Players", "A", "1", "b", "_x", "10", "2"}) ASSERT_TRUE(other.CreateKey(LM, std::string("\\K\\") + name));
-  EXPECT_EQ(other.SubkeyNames(LM, "\\K"), Reg.SubkeyNames(LM, "\\K"));
+  EXPECT_EQ(test::Subkeys(other, LM, "\\K"), test::Subkeys(Reg, LM, "\\K"));
 }
 
 TEST_F(RegistryTest, NamesCompareWithoutCaseAndKeepTheirOwn) {
@@ -169,7 +169,7 @@ TEST_F(RegistryTest, ValuesKeepTheOrderOfTheirFirstWrite) {
   ASSERT_TRUE(Reg.DeleteValue(LM, "\\K", "B_Played"));
   EXPECT_FALSE(Reg.DeleteValue(LM, "\\K", "B_Played"));
   EXPECT_EQ(ValueNames("\\K"), (std::vector<std::string>{"Password", "Name", "Verification"}));
-  EXPECT_EQ(Reg.Values(LM, "\\K")->at(1).Type, TValueType::String);
+  EXPECT_EQ(test::ValuesOf(Reg, LM, "\\K")->at(1).Type, TValueType::String);
 }
 
 TEST_F(RegistryTest, DeleteKeyTakesEverythingBelow) {
@@ -183,7 +183,7 @@ TEST_F(RegistryTest, DeleteKeyTakesEverythingBelow) {
   EXPECT_FALSE(Reg.DeleteKey(LM, ""));  // a root stays
   // Nothing of the old key comes back with a new one of that name.
   ASSERT_TRUE(Reg.CreateKey(LM, "\\P\\1"));
-  EXPECT_TRUE(Reg.Values(LM, "\\P\\1")->empty());
+  EXPECT_TRUE(test::ValuesOf(Reg, LM, "\\P\\1")->empty());
   EXPECT_TRUE(Names("\\P\\1").empty());
 }
 

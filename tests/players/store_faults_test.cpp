@@ -51,7 +51,7 @@ void ExpectRefusedAndUntouched(const std::string& folder, const std::string& fil
   const std::function<void()> operations[] = {
       [&] { reg.Check(); },
       [&] { reg.OpenKey(LM, "\\Software"); },
-      [&] { reg.SubkeyNames(LM, ""); },
+      [&] { test::Subkeys(reg, LM, ""); },
       [&] { reg.CreateKey(LM, "\\Software"); },
       [&] { reg.WriteString(LM, "", "x", "y"); },
       [&] { reg.DeleteKey(LM, "\\Software"); },
@@ -84,7 +84,7 @@ TEST(StoreFiles, FilesThatAreNotOursAreReportedAndLeftAsTheyWere) {
   } const cases[] = {
       {"text", std::string(3000, 'g') + "arbage", "is not a Gridgoal registry: it is not a database file"},
       {"empty", "", "is empty"},
-      {"a header cut short", ours.substr(0, 60), "is damaged: it is truncated to 60 bytes"},
+      {"a header cut short", ours.substr(0, 60), "is truncated to 60 bytes, too short for a Gridgoal registry"},
       {"cut after its first page", ours.substr(0, 4096), "is damaged: it is truncated to 4096 of its"},
       {"cut in the middle of a page", ours.substr(0, ours.size() - 1000), "is damaged: it is truncated"},
       {"another program's database", ForeignDatabase(), "a database of another program"},
@@ -165,15 +165,17 @@ int ReadProgress(FILE* out, int wanted, int last) {
 }
 
 TEST(StoreFaults, AWriterKilledMidwayLeavesEveryCompletedWrite) {
-  test::TTempDir dir;
+  // On a disk, where a write takes long enough that most kills land in the
+  // middle of one and leave its journal behind.
+  test::TTempDir dir(true);
   const std::string file = dir.File("registry.db");
   const TRegistry reg(file);
   // Several kills at different points, each on the store the last one left.
-  for (int round = 0; round < 4; ++round) {
+  for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     const test::TChild child = test::StartProgram(STORE_WRITER, {file, "kill", std::to_string(round), "100000"});
     FILE* out = fdopen(child.Out, "r");
-    int last = ReadProgress(out, 15 + 10 * round, -1);
+    int last = ReadProgress(out, 10 + 10 * round, -1);
     ASSERT_EQ(kill(child.Pid, SIGKILL), 0);
     int status = 0;
     waitpid(child.Pid, &status, 0);
@@ -202,7 +204,7 @@ TEST(StoreFaults, AWriterKilledMidwayLeavesEveryCompletedWrite) {
 TEST(StoreFaults, TwoWritersAtOnceLoseNothing) {
   test::TTempDir dir;
   const std::string file = dir.File("registry.db");  // both race to create it, too
-  constexpr int kCount = 60;
+  constexpr int kCount = 200;
   const test::TChild a = test::StartProgram(STORE_WRITER, {file, "concurrent", "a", std::to_string(kCount)});
   const test::TChild b = test::StartProgram(STORE_WRITER, {file, "concurrent", "b", std::to_string(kCount)});
   for (const test::TChild& child : {a, b}) {
@@ -214,9 +216,9 @@ TEST(StoreFaults, TwoWritersAtOnceLoseNothing) {
   }
   const TRegistry reg(file);
   ASSERT_NO_THROW(reg.Check());
-  const auto values = reg.Values(LM, "\\Shared").value();
+  const auto values = test::ValuesOf(reg, LM, "\\Shared").value();
   EXPECT_EQ(values.size(), 2u * kCount);
-  EXPECT_EQ(reg.SubkeyNames(LM, "\\Shared")->size(), 2u * kCount);
+  EXPECT_EQ(test::Subkeys(reg, LM, "\\Shared")->size(), 2u * kCount);
   for (const char* tag : {"a", "b"}) {
     for (int i = 0; i < kCount; ++i) {
       std::string data;

@@ -19,8 +19,23 @@ namespace gridgoal::test {
 
 namespace fs = std::filesystem;
 
-TTempDir::TTempDir() {
-  std::string pattern = (fs::path(testing::TempDir()) / "gridgoal-store-XXXXXX").string();
+namespace {
+
+// Every write of the store waits for the disk; on a busy machine that makes
+// the tests slow without making them any stronger (a killed process loses
+// nothing that the page cache holds). A memory file system serves them when
+// the machine has one, unless TEST_TMPDIR asks for a particular place.
+std::string TempBase(bool onDisk) {
+  std::error_code ec;
+  if (!onDisk && !std::getenv("TEST_TMPDIR") && fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0)
+    return "/dev/shm";
+  return testing::TempDir();
+}
+
+}  // namespace
+
+TTempDir::TTempDir(bool onDisk) {
+  std::string pattern = (fs::path(TempBase(onDisk)) / "gridgoal-store-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   Path_ = pattern;
 }
@@ -31,6 +46,18 @@ TTempDir::~TTempDir() {
   for (const auto& entry : fs::recursive_directory_iterator(Path_, ec))
     fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(Path_, ec);
+}
+
+std::optional<std::vector<std::string>> Subkeys(const TRegistry& registry, TRootKey root, const std::string& path) {
+  std::vector<std::string> names;
+  if (!registry.SubkeyNames(root, path, names)) return std::nullopt;
+  return names;
+}
+
+std::optional<std::vector<TRegistryValue>> ValuesOf(const TRegistry& registry, TRootKey root, const std::string& path) {
+  std::vector<TRegistryValue> values;
+  if (!registry.Values(root, path, values)) return std::nullopt;
+  return values;
 }
 
 std::string ReadBytes(const std::string& file) {

@@ -5,15 +5,20 @@
 // environment.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "players/registry.h"
 
 namespace gridgoal::test {
 
 // A fresh folder below the test temp folder, removed with everything in it.
 class TTempDir {
  public:
-  TTempDir();
+  // onDisk: on the test temp folder's disk even when a memory file system
+  // is at hand, for tests whose point is what a real disk file goes through.
+  explicit TTempDir(bool onDisk = false);
   ~TTempDir();
   TTempDir(const TTempDir&) = delete;
   TTempDir& operator=(const TTempDir&) = delete;
@@ -23,6 +28,10 @@ class TTempDir {
  private:
   std::string Path_;
 };
+
+// A key's subkey names or values; nullopt when the key is missing.
+std::optional<std::vector<std::string>> Subkeys(const TRegistry& registry, TRootKey root, const std::string& path);
+std::optional<std::vector<TRegistryValue>> ValuesOf(const TRegistry& registry, TRootKey root, const std::string& path);
 
 std::string ReadBytes(const std::string& file);
 void WriteBytes(const std::string& file, const std::string& bytes);

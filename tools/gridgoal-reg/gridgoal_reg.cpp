@@ -142,16 +142,17 @@ int32_t ParseDword(const std::string& text) {
 }
 
 int Query(const TRegistry& registry, const TKey& key) {
-  const auto values = registry.Values(key.Root, key.Path);
-  const auto subkeys = registry.SubkeyNames(key.Root, key.Path);
-  if (!values || !subkeys) throw TFailure{"no such key: " + EscapeKey(key.Display)};
-  for (const TRegistryValue& v : *values) {
+  std::vector<TRegistryValue> values;
+  std::vector<std::string> subkeys;
+  if (!registry.Values(key.Root, key.Path, values) || !registry.SubkeyNames(key.Root, key.Path, subkeys))
+    throw TFailure{"no such key: " + EscapeKey(key.Display)};
+  for (const TRegistryValue& v : values) {
     if (v.Type == TValueType::Integer)
       std::cout << ShownName(v.Name) << "\tREG_DWORD\t" << v.Number << "\n";
     else
       std::cout << ShownName(v.Name) << "\tREG_SZ\t" << Escape(v.Text) << "\n";
   }
-  for (const std::string& name : *subkeys) std::cout << EscapeKey(key.Display + "\\" + name) << "\n";
+  for (const std::string& name : subkeys) std::cout << EscapeKey(key.Display + "\\" + name) << "\n";
   return 0;
 }
 
