@@ -70,6 +70,15 @@ TEST_F(PlayerStoreTest, NewRecordHasItsValuesInOrderAndSoundTags) {
   EXPECT_EQ(StoredListTag(), "039A75618B5A1A33EC");
 }
 
+TEST_F(PlayerStoreTest, NewRecordNeverOverwritesAnExistingKey) {
+  // Keys 1, 2 and 4: N + 1 is 4, which belongs to someone.
+  ASSERT_TRUE(Reg.CreateKey(LM, kPlayersKey));
+  for (const char* key : {"1", "2", "4"}) RawRecord(key, std::string("was ") + key);
+  EXPECT_EQ(CreatePlayerRecord(Reg, "New", ""), PlayerKeyPath("5"));
+  EXPECT_EQ(Name("4"), "was 4");
+  EXPECT_EQ(test::ValuesOf(Reg, LM, PlayerKeyPath("4"))->size(), 1u);
+}
+
 TEST_F(PlayerStoreTest, PasswordWithZeroBytesSurvivesAndIsTagged) {
   // Find a password whose stored form holds a zero byte after the first.
   std::string password;
