@@ -75,6 +75,13 @@ class TFastSearch {
     LoadBoard();
     const int ball = b_.Ball.Row * Cols + b_.Ball.Col;
     marks_ |= TBits::Point(ball);
+    // When the goal is reachable at all, the first goal path in the search
+    // order is the move, whatever comes before it: go straight there (once
+    // the opening choice has stopped counting). The best path stays one
+    // the rules' search also holds at some moment (none yet, then the goal
+    // path), so a Force still plays such a path.
+    rush_ = level_ != TLevel::Blind && b_.Ball.Row != 0 && b_.Ball.Row != 12 &&
+            !(Flood(ball, marks_) & Masks().goal12).Empty();
     switch (level_) {
       case TLevel::Blind: Search<TLevel::Blind>(ball, 0); break;
       case TLevel::Beginner: Search<TLevel::Beginner>(ball, 0); break;
@@ -195,16 +202,75 @@ class TFastSearch {
     if (!(reach & m.goal12).Empty()) return true;
     if (ends.Empty()) return false;
     if (b_.OpeningPhase) return true;  // every candidate counts
+    if (rush_) return false;           // only the way to the goal matters
     if constexpr (L == TLevel::Beginner) {
       return !(ends & m.keyAbove[best_ + 1]).Empty();
     } else if constexpr (L == TLevel::Medium) {
-      if (best_ >= kStuckKey) return false;
-      TBits refuting = ~touched_ & m.keyAtMost[best_ + 1];
-      if (best_ >= Key(3, 0)) refuting |= m.goal0;
-      return !(ends & ~Neighbours(refuting)).Empty();
+      return !Refuted(p, reach, ends);
     } else {
       return true;
     }
+  }
+
+  // Medium: does every end point below p leave the human a reply that is
+  // no better for the computer than the best score so far, whatever path
+  // the computer takes there?
+  //
+  // The rest of the computer's path runs from p through `region` (the
+  // touched points the flood reached) and then into its end point E. It can
+  // draw only lines between two points of region + p, and one line into E.
+  // Every other undrawn line survives it: lines at an untouched point, at a
+  // point of the path so far, at a touched point it cannot reach. Through
+  // such lines the human reaches a refuting end point (one at most as good
+  // for the computer as the best, or the computer's goal when the best is
+  // off row 0) from `holds`; E is covered when it has a surviving line to
+  // a refuting point or to `holds` outside the region, or lines to two
+  // points of `holds` inside the region (the path's last line can take
+  // only one of them).
+  bool Refuted(int p, TBits reach, TBits ends) const {
+    const TMasks& m = Masks();
+    if (best_ >= kStuckKey) return true;
+    TBits refuting = ~touched_ & m.keyAtMost[best_ + 1];
+    if (best_ >= Key(3, 0)) refuting |= m.goal0;
+    const TBits region = (reach & expand_) | TBits::Point(p);
+    TBits lasting[8];
+    for (int d = 0; d < 8; ++d)
+      lasting[d] = open_[d] & ~(region & region.Shift(-kDelta[d]));
+    // An end point that is itself refuting must be covered by the others:
+    // the human cannot come back to it.
+    TBits own = ends & refuting;
+    if (!Covered(ends & ~refuting, refuting, region, lasting)) return false;
+    while (!own.Empty()) {
+      const TBits e = TBits::Point(own.Lowest());
+      own &= ~e;
+      if (!Covered(e, refuting & ~e, region, lasting)) return false;
+    }
+    return true;
+  }
+
+  // Are all of `ends` covered by `refuting`? (See Refuted.)
+  bool Covered(TBits ends, TBits refuting, TBits region, const TBits* lasting) const {
+    if (ends.Empty()) return true;
+    // Touched points from which a refuting point stays reachable.
+    TBits holds, frontier = refuting;
+    while (!frontier.Empty()) {
+      TBits next = (frontier & lasting[0]).Shift(kDelta[0]);
+      for (int d = 1; d < 8; ++d) next |= (frontier & lasting[d]).Shift(kDelta[d]);
+      next &= expand_ & ~holds;
+      holds |= next;
+      frontier = next;
+    }
+    const TBits safe = refuting | (holds & ~region);
+    const TBits inside = holds & region;
+    TBits covered, once, twice;
+    for (int d = 0; d < 8; ++d) {
+      covered |= open_[d] & safe.Shift(-kDelta[d]);
+      const TBits via = open_[d] & inside.Shift(-kDelta[d]);
+      twice |= once & via;
+      once |= via;
+    }
+    covered |= twice;
+    return (ends & ~covered).Empty();
   }
 
   template <TLevel L>
@@ -277,6 +343,7 @@ class TFastSearch {
       if (b_.OpeningCounter == b_.OpeningChoices) b_.OpeningPhase = 0;
       return;
     }
+    if (rush_) return;
     if constexpr (L == TLevel::Blind) {
       if (!fallback_->FirstPathFound) {
         CopyPath(fallback_->FirstPath, count, p, b_.CurrentPath.Steps[0]);
@@ -392,6 +459,7 @@ class TFastSearch {
   TBits expand_;     // touched field points: the ball bounces there
   TBits marks_;      // PathMarks
   int best_ = kNoKey;          // key of the best end point or score so far
+  bool rush_ = false;          // a goal is reachable: the first goal path is the move
   TPoint lastScore_{8, 12};    // the score slot as the rules would hold it
   uint64_t nodes_ = 0;
   TPoint steps_[MaxPathSteps + 1];

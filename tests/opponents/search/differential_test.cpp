@@ -1,0 +1,95 @@
+// The fast search against the literal one on thousands of seeded random
+// positions, every level, with and without the opening choice in force.
+// Positions on which the literal search would take long are skipped (it
+// stops at a node budget); the bench positions cover the heavy ones.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "opponents/search/literal_search.h"
+#include "opponents/search/search_support.h"
+
+namespace gridgoal::testing {
+namespace {
+
+// GRIDGOAL_DIFF_POSITIONS and GRIDGOAL_DIFF_BUDGET raise both for a long
+// soak run by hand.
+uint64_t Setting(const char* name, uint64_t fallback) {
+  const char* text = std::getenv(name);
+  return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+const int kPositions = static_cast<int>(Setting("GRIDGOAL_DIFF_POSITIONS", 2000));
+// Medium's literal search is slower per position: it gets more room.
+uint64_t Budget(TLevel level) {
+  return Setting("GRIDGOAL_DIFF_BUDGET", level == TLevel::Medium ? 400000 : 150000);
+}
+
+struct TCase {
+  TLevel Level;
+  bool Opening;
+};
+
+std::string Name(const ::testing::TestParamInfo<TCase>& info) {
+  return std::string(LevelName(info.param.Level)) + (info.param.Opening ? "_opening" : "");
+}
+
+class DifferentialTest : public ::testing::TestWithParam<TCase> {};
+
+TEST_P(DifferentialTest, AgreesWithTheLiteralSearch) {
+  const TCase c = GetParam();
+  auto board = std::make_unique<TBoard>();
+  int compared = 0, skipped = 0, moves = 0, goals = 0, giveUps = 0;
+  for (uint64_t seed = 1; compared < kPositions; ++seed) {
+    // From the first moves to crowded late positions.
+    const int turns = 1 + static_cast<int>(seed * 37 % 80);
+    const std::string record =
+        RandomPosition(seed * 1000 + static_cast<uint64_t>(c.Level) * 17 + c.Opening, turns, *board);
+    if (c.Opening) {
+      board->OpeningPhase = 1;
+      board->OpeningPick = static_cast<uint8_t>(1 + seed % 7);
+      // Mostly a fresh count, sometimes one left over from a stopped search.
+      board->OpeningCounter = static_cast<uint8_t>(seed % 5 == 0 ? seed % board->OpeningPick : 0);
+      board->OpeningChoices = record[0] == '-' ? 8 : 7;
+    }
+    literal::TLiteralOptions options;
+    options.NodeLimit = Budget(c.Level);
+    const TOutcome plain = Observe(
+        [&](TLevel level, TBoard& b, const std::atomic<bool>& t, TBlindFallback* f, TSearchStats* s) {
+          literal::LiteralSearch(level, b, t, f, s, &options);
+        },
+        c.Level, *board);
+    if (options.LimitReached) {
+      ++skipped;
+      continue;
+    }
+    const TOutcome fast = Observe(RunSearch, c.Level, *board);
+    const std::string diff = Differences(c.Level, fast, plain);
+    ASSERT_EQ(diff, "") << "record " << record << " (seed " << seed << ")";
+    ++compared;
+    if (plain.Move == "none") ++giveUps;
+    else if (plain.Head.y == 12) ++goals;
+    else ++moves;
+  }
+  // The positions must really exercise the search.
+  EXPECT_LT(skipped, compared);
+  EXPECT_GT(moves, kPositions / 2);
+  RecordProperty("skipped", skipped);
+  RecordProperty("goals", goals);
+  RecordProperty("give_ups", giveUps);
+  std::printf("%s%s: %d compared (%d moves, %d goals, %d give-ups), %d skipped\n",
+              LevelName(c.Level), c.Opening ? " with opening" : "", compared, moves, goals,
+              giveUps, skipped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DifferentialTest,
+                         ::testing::Values(TCase{TLevel::Blind, false}, TCase{TLevel::Blind, true},
+                                           TCase{TLevel::Beginner, false},
+                                           TCase{TLevel::Beginner, true},
+                                           TCase{TLevel::Medium, false},
+                                           TCase{TLevel::Medium, true}),
+                         Name);
+
+}  // namespace
+}  // namespace gridgoal::testing

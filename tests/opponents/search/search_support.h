@@ -1,0 +1,75 @@
+// Helpers for the search tests: seeded random positions, small hand-made
+// scenes, and comparing two searches' results.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/board.h"
+#include "opponents/search.h"
+
+namespace gridgoal::testing {
+
+// A fresh board after NewGame, on the heap (a TBoard is ~47 KB).
+std::unique_ptr<TBoard> NewBoard(uint64_t seed = 1);
+
+// Random legal turns from a new game (side 1 passes first with some
+// chance) until side 2 is to move after about `turns` turns; no step
+// enters a goal. Returns the record; the board holds the position with
+// the opening choice off.
+std::string RandomPosition(uint64_t seed, int turns, TBoard& board);
+
+// The result of one search, everything a caller can observe.
+struct TOutcome {
+  uint8_t MoveFound = 0, GameOver = 0, OpeningPhase = 0, OpeningCounter = 0;
+  TPoint Head{0, 0};
+  int32_t Count = 0;
+  std::vector<TPoint> Steps;  // Steps[1..Count]
+  TPoint Score{0, 0};         // Steps[0], Medium's score slot
+  uint8_t FirstPathFound = 0;
+  std::vector<TPoint> FirstSteps;
+  bool BoardUnchanged = true;  // Visited, Lines, Ball as before the search
+  int32_t CurrentCount = 0;
+  std::string Move;            // the played path in record digits, or "none"
+};
+
+using TSearchFn = std::function<void(TLevel, TBoard&, const std::atomic<bool>&,
+                                     TBlindFallback*, TSearchStats*)>;
+
+// The literal search with RunSearch's signature.
+void LiteralRun(TLevel level, TBoard& board, const std::atomic<bool>& terminated,
+                TBlindFallback* fallback, TSearchStats* stats);
+
+// Runs `search` on a copy of `board` and reports what it left behind.
+TOutcome Observe(const TSearchFn& search, TLevel level, const TBoard& board,
+                 TSearchStats* stats = nullptr);
+
+// "" when the production outcome matches the literal one; else what differs.
+// Medium's score slot is compared except on goal paths (it holds no score
+// there).
+std::string Differences(TLevel level, const TOutcome& production, const TOutcome& literal);
+
+// A hand-made scene: every line drawn and every field point touched, the
+// goals as in a game; then the test opens lines, leaves points untouched
+// and places the ball (on a touched point).
+class TScene {
+ public:
+  TScene();
+  TScene& Ball(int row, int col);
+  TScene& Open(int row1, int col1, int row2, int col2);
+  // Opens a chain of lines through the listed points {row, col}.
+  TScene& Chain(std::initializer_list<std::pair<int, int>> points);
+  TScene& Untouched(int row, int col);
+  TBoard& Board() { return *board_; }
+  // The level's move in record digits, or "none"; both searches must agree.
+  std::string Move(TLevel level);
+
+ private:
+  std::unique_ptr<TBoard> board_;
+};
+
+}  // namespace gridgoal::testing
