@@ -1,28 +1,26 @@
 // The program's entry: with any argument only the install window opens,
 // otherwise the main window.
 #include <QApplication>
-#include <memory>
 
+#include "app/ui/start_window.h"
 #include "game/board.h"
 #include "game/ui/main_form.h"
-#include "records/ui/install_form.h"
 
 int main(int argc, char** argv) {
+  // The command line as given: QApplication takes away the options it
+  // understands (-style, -reverse, ...), and those are arguments too.
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Gridgoal"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Gridgoal"));
-
-  const QStringList arguments = QApplication::arguments().mid(1);
-  if (!arguments.isEmpty()) {
-    gridgoal::ui::TInstallForm install(arguments);
-    install.show();
-    return app.exec();
-  }
+  gridgoal::ui::InstallApplicationStyle();
 
   // The one board of the program.
   static gridgoal::TBoard board;
-  gridgoal::ui::TMainForm form(board);
-  if (form.ShouldEnd()) return 1;
-  form.show();
+  const std::unique_ptr<QWidget> window = gridgoal::ui::CreateStartWindow(arguments, board);
+  if (auto* form = qobject_cast<gridgoal::ui::TMainForm*>(window.get()); form && form->ShouldEnd())
+    return 1;
+  window->show();
   return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "game/match.h"
 
+#include <algorithm>
+
 namespace gridgoal {
 
 namespace {
@@ -76,6 +78,10 @@ void TMatch::PaintBox1MouseDown(TMouseButton button, int x, int y) {
         else
           ShowResult(ComputerMode() ? view_.Label5Text() + kWins : "Player 1 Wins!",
                      SideOneResultColor);
+        // The match is over. A New chosen while the result was on its way
+        // (a key held back during the wait) has started a fresh match that
+        // this click must not pass or play in.
+        return;
       }
     }
     // Any other accepted click in the first turn passes the first move.
@@ -159,8 +165,9 @@ void TMatch::ApplyComputerPath(TPath path) {
   view_.EnableAction(TAction::New1, false);
   view_.SetLabel3("Look!");
   view_.ProcessMessages();
-  board_.MatchSteps += path.Count;
-  for (int k = 1; k <= path.Count; ++k) {
+  const int count = std::min<int>(path.Count, MaxPathSteps);
+  board_.MatchSteps += count;
+  for (int k = 1; k <= count; ++k) {
     const TPoint s = path.Steps[k];
     DrawStepTo(s.y, s.x);
     board_.SetLine(board_.Ball.Row, board_.Ball.Col, s.y, s.x, 1);

@@ -26,6 +26,7 @@ TScriptedUi::TScriptedUi() {
   };
   s.ExecModal = [this](QDialog& dialog) {
     if (auto* v = dynamic_cast<ui::TVictoryForm*>(&dialog)) {
+      if (OnVictory) OnVictory();
       Victories.push_back({v->Label1->text(), v->Label1->palette().color(QPalette::WindowText),
                            v->Label5->text(), v->Label6->text()});
       return static_cast<int>(QDialog::Accepted);

@@ -45,6 +45,8 @@ class TScriptedUi {
   // Runs at every wait, e.g. to look at the window in the middle of a
   // computer move's animation.
   std::function<void()> OnSleep;
+  // Runs when a Victory window would be shown, before it is recorded.
+  std::function<void()> OnVictory;
   // Runs on every other modal dialog instead of showing it.
   std::function<int(QDialog&)> OnDialog;
 };

@@ -32,11 +32,6 @@ class TUnderlineStyle : public QProxyStyle {
   }
 };
 
-void EnsureApplicationStyle() {
-  if (dynamic_cast<TUnderlineStyle*>(QApplication::style())) return;
-  QApplication::setStyle(new TUnderlineStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
-}
-
 // A bevel: a sunken box, or a single etched line along its top edge.
 class TBevel : public QWidget {
  public:
@@ -97,6 +92,11 @@ QString ColorName(const QColor& c) { return c.isValid() ? c.name() : QStringLite
 
 }  // namespace
 
+void InstallApplicationStyle() {
+  if (dynamic_cast<TUnderlineStyle*>(QApplication::style())) return;
+  QApplication::setStyle(new TUnderlineStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+}
+
 QFont FormFont(int pixelHeight, bool bold) {
   // GNU FreeSans: at 11 pixels every status text fits its fixed box.
   QFont font(QStringLiteral("FreeSans"));
@@ -153,7 +153,7 @@ void TPaintBox::mousePressEvent(QMouseEvent* event) {
 
 TMainForm::TMainForm(TBoard& board, TSearchFunction search, QWidget* parent)
     : QWidget(parent), board_(board), search_(std::move(search)), match_(board_, image1_, *this) {
-  EnsureApplicationStyle();
+  InstallApplicationStyle();
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Gridgoal"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -185,6 +185,9 @@ TMainForm::TMainForm(TBoard& board, TSearchFunction search, QWidget* parent)
 TMainForm::~TMainForm() {
   // Frees the three opponent objects; one still searching is asked to stop
   // and waited for.
+  // A forced or just finished move may still be played inside this wait,
+  // so the window and the controller are still whole here.
+  if (opponents_) opponents_->StopAll();
   match_.SetOpponents(nullptr);
   opponents_.reset();
 }
@@ -361,7 +364,11 @@ void TMainForm::FormCreate() {
   opponents_ = std::make_unique<TOpponents>(board_, *host_, search_);
   opponents_->HandOff().SetWakeUp([this] {
     QMetaObject::invokeMethod(
-        this, [this] { opponents_->HandOff().ServePending(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+          if (opponents_) opponents_->HandOff().ServePending();
+        },
+        Qt::QueuedConnection);
   });
   match_.SetOpponents(opponents_.get());
 
@@ -458,6 +465,8 @@ void TMainForm::ApplyStyle(TMenuLook look, const TColorMap& map, bool animate, T
   ActionMainMenuBar1->setStyleSheet(sheet);
   for (QMenu* menu : {GameMenu, OpponentMenu, PlayerMenu, StyleMenu, HelpMenu}) menu->setStyleSheet(sheet);
   menuAnimation_ = animate;
+  // Menu animation takes effect only while the general UI effects are on.
+  if (animate) QApplication::setEffectEnabled(Qt::UI_General, true);
   QApplication::setEffectEnabled(Qt::UI_AnimateMenu, animate);
   if (board_.MatchNotStarted) board_.SetSideColors(style);
 }

@@ -158,6 +158,10 @@ class TMainForm : public QWidget, private IMatchView {
   std::unique_ptr<TOpponents> opponents_;
 };
 
+// The application's style: the platform's widgets with accelerator
+// underlines always shown.
+void InstallApplicationStyle();
+
 // The windows' fonts, from free fonts: the form font (11 pixels high), and
 // the one for texts in Arial.
 QFont FormFont(int pixelHeight = 11, bool bold = false);

@@ -197,3 +197,76 @@ TEST_F(AgainstScriptedComputer, ClosingWhileThinkingStopsTheSearch) {
 
 }  // namespace
 }  // namespace gridgoal::test
+
+namespace gridgoal::test {
+namespace {
+
+class TCountingRecorder : public IResultRecorder {
+ public:
+  void RecordMatchStart(TOpponentKind level) override { Starts.push_back(level); }
+  void RecordPlayingTime(int32_t seconds) override { Times.push_back(seconds); }
+  std::vector<TOpponentKind> Starts;
+  std::vector<int32_t> Times;
+};
+
+class ScriptedComputerMore : public MainFormTest {
+ protected:
+  TSearchFunction Search() override { return ScriptedSearch; }
+  void SetUp() override {
+    MainFormTest::SetUp();
+    form_->SetResultRecorder(&recorder_);
+  }
+  TCountingRecorder recorder_;
+};
+
+TEST_F(ScriptedComputerMore, PassingTheFirstMoveStartsTheComputer) {
+  gScript = TScript::NothingUntilStopped;
+  Click(116, 161);
+  EXPECT_EQ(form_->Label3->text(), "Thinking...");
+  EXPECT_EQ(board_->OpeningChoices, 8);
+  EXPECT_TRUE(form_->Force1->isEnabled());
+  EXPECT_EQ(recorder_.Starts, std::vector<TOpponentKind>{TOpponentKind::Blind});
+  ui_->Answers.push_back(TAnswer::Yes);
+  Trigger(form_->New1);
+}
+
+TEST_F(ScriptedComputerMore, MatchStartAndPlayingTimeAreRecorded) {
+  Trigger(form_->Human1);
+  ClickPoint(5, 4);
+  EXPECT_TRUE(recorder_.Starts.empty());  // a match between two persons
+  ui_->Answers.push_back(TAnswer::Yes);
+  Trigger(form_->New1);
+
+  Trigger(form_->Medium1);
+  gScript = TScript::NothingUntilStopped;
+  ClickPoint(5, 4);
+  EXPECT_EQ(recorder_.Starts, std::vector<TOpponentKind>{TOpponentKind::Medium});
+  form_->Timer1Timer();
+  form_->Timer1Timer();
+  ui_->Answers.push_back(TAnswer::Yes);
+  Trigger(form_->New1);
+  EXPECT_EQ(recorder_.Times, (std::vector<int32_t>{0, 2}));
+  form_->close();
+  EXPECT_EQ(recorder_.Times.size(), 3u);
+}
+
+TEST_F(ScriptedComputerMore, EachComputerStepIsAnimatedForHalfASecond) {
+  gScript = TScript::StepLeftUntilStopped;
+  ClickPoint(5, 4);
+  EXPECT_EQ(ui_->SleptMs, 400);  // before the redraw, before the computer starts
+  Trigger(form_->Force1);
+  WaitForComputer(TLevel::Blind);
+  EXPECT_EQ(ui_->SleptMs, 400 + 5 * 100);
+}
+
+TEST_F(ScriptedComputerMore, ClosingAfterAForceStillPlaysTheMoveSafely) {
+  gScript = TScript::StepLeftUntilStopped;
+  ClickPoint(5, 4);
+  board_->ForceMove = 1;  // a Force earlier in the match
+  form_->close();
+  form_.reset();  // the stopped search's move is played inside the wait
+  EXPECT_EQ(board_->Ball, (TBall{5, 3}));
+}
+
+}  // namespace
+}  // namespace gridgoal::test

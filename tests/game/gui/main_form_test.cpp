@@ -1,5 +1,7 @@
 // The main window driven through its real controls in the offscreen platform.
+#include <QApplication>
 #include <QFontInfo>
+#include <QStyle>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QTest>
@@ -27,11 +29,6 @@ class MainWindow : public MainFormTest {
   TColor ShownPixel(int x, int y) {
     const QColor c = form_->PaintBox1->grab().toImage().pixelColor(x, y);
     return static_cast<TColor>(c.red() | (c.green() << 8) | (c.blue() << 16));
-  }
-  // Walks the ball straight up or down the centre column, the two sides
-  // taking turns with a Human opponent, until a goal.
-  void WalkToGoal(int dir) {
-    for (int row = 6 + dir; row >= 0 && row <= 12; row += dir) ClickPoint(row, 4);
   }
 };
 
@@ -61,8 +58,14 @@ TEST_F(MainWindow, StartsWithItsLayoutTextsAndStates) {
   EXPECT_EQ(form_->Label1->palette().color(QPalette::WindowText), QColor(128, 128, 128));
   EXPECT_EQ(form_->Label3->palette().color(QPalette::WindowText), QColor(0, 0, 255));
   EXPECT_EQ(form_->Label6->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-  EXPECT_TRUE(form_->Label3->alignment() & Qt::AlignRight);
-  EXPECT_TRUE(form_->Label4->alignment() & Qt::AlignHCenter);
+  for (QLabel* label : {form_->Label3, form_->Label6})
+    EXPECT_TRUE(label->alignment() & Qt::AlignRight) << label->objectName().toStdString();
+  for (QLabel* label : {form_->Label4, form_->Label5})
+    EXPECT_TRUE(label->alignment() & Qt::AlignHCenter) << label->objectName().toStdString();
+  EXPECT_TRUE(form_->Label2->font().bold());
+  EXPECT_EQ(form_->Label2->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+  EXPECT_FALSE(form_->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(form_->style()->styleHint(QStyle::SH_UnderlineShortcut));
 
   EXPECT_FALSE(form_->Undo1->isEnabled());
   EXPECT_FALSE(form_->Force1->isEnabled());
@@ -222,7 +225,14 @@ TEST_F(MainWindow, GoalsAnnounceTheWinnerInItsColour) {
     Trigger(form_->New1);
     ui_->Victories.clear();
     Human();
-    WalkToGoal(c.dir);
+    QString labelsAtResult;
+    ui_->OnVictory = [&] { labelsAtResult = L3() + "|" + L6(); };
+    for (int row = 6 + c.dir; row != 6 + 6 * c.dir; row += c.dir) ClickPoint(row, 4);
+    ui_->SleptMs = 0;
+    ClickPoint(6 + 6 * c.dir, 4);  // into the goal
+    // 200 ms before the turn is redrawn, 200 ms before the result window.
+    EXPECT_EQ(ui_->SleptMs, 400);
+    EXPECT_EQ(labelsAtResult, QString(c.yes3) + "|" + c.yes6);
     ASSERT_EQ(ui_->Victories.size(), 1u) << c.text;
     EXPECT_EQ(ui_->Victories[0].Text, c.text);
     EXPECT_EQ(ui_->Victories[0].Color, ToQColor(c.color));
@@ -278,6 +288,7 @@ TEST_F(MainWindow, StyleRecoloursTheSidesOnlyBeforeTheFirstStep) {
   Trigger(form_->CalmStyle1);
   EXPECT_EQ(form_->MenuLook(), ui::TMenuLook::XP);
   EXPECT_TRUE(form_->MenuAnimation());
+  EXPECT_TRUE(QApplication::isEffectEnabled(Qt::UI_AnimateMenu));
   EXPECT_EQ(form_->CurrentColorMap().HighlightColor, QColor(0xD0, 0xD0, 0xD0));
   const TSideColors desert = StyleColors(TStyle::Desert);
   EXPECT_EQ(board_->PlayerOneLineColor, desert.PlayerOneLine);
@@ -287,6 +298,7 @@ TEST_F(MainWindow, StyleRecoloursTheSidesOnlyBeforeTheFirstStep) {
   Trigger(form_->StandardStyle1);
   EXPECT_EQ(form_->MenuLook(), ui::TMenuLook::Standard);
   EXPECT_FALSE(form_->MenuAnimation());
+  EXPECT_FALSE(QApplication::isEffectEnabled(Qt::UI_AnimateMenu));
   EXPECT_EQ(form_->CurrentColorMap().UnusedColor, QColor(0xD3, 0xD3, 0xD3));
   EXPECT_EQ(board_->PlayerTwoStepColor, desert.PlayerTwoStep);
   ClickPoint(5, 5);
@@ -312,6 +324,36 @@ TEST_F(MainWindow, LabelsHoldTheirLongestTextsWithoutClipping) {
       EXPECT_LE(metrics.horizontalAdvance(QString::fromLatin1(text)), c.label->width())
           << c.label->objectName().toStdString() << ": " << text;
   }
+}
+
+TEST_F(MainWindow, AClickOnTheBoxCornerPassesTheFirstMove) {
+  Human();
+  Click(8, 11);
+  EXPECT_EQ(board_->MatchNotStarted, 0);
+  EXPECT_EQ(board_->PlayerTwoToMove, 1);
+}
+
+TEST_F(MainWindow, UndoWalksBackThroughSeveralBounces) {
+  Human();
+  // Side 1 to move with the ball on (2,2), in a match under way.
+  board_->Ball = {2, 2};
+  board_->Visited[2][2] = 1;
+  board_->TurnStart = {2, 2};
+  board_->MatchNotStarted = 0;
+  ClickPoint(1, 1);  // a goal-line point: bounce
+  ClickPoint(2, 0);  // a side point: bounce again
+  ASSERT_EQ(board_->PlayerOneToMove, 1);
+  ASSERT_EQ(board_->CurrentPath.Count, 2);
+  Trigger(form_->Undo1);
+  EXPECT_EQ(board_->Ball, (TBall{1, 1}));
+  EXPECT_FALSE(board_->Line(1, 1, 2, 0));
+  EXPECT_TRUE(board_->Line(2, 2, 1, 1));
+  EXPECT_TRUE(form_->Undo1->isEnabled());
+  Trigger(form_->Undo1);
+  EXPECT_EQ(board_->Ball, (TBall{2, 2}));
+  EXPECT_FALSE(board_->Line(2, 2, 1, 1));
+  EXPECT_FALSE(form_->Undo1->isEnabled());
+  EXPECT_EQ(board_->MatchSteps, 2);
 }
 
 TEST_F(MainWindow, ClockCountsWhileTheMatchRuns) {
