@@ -47,7 +47,12 @@ class TFastSearch {
  public:
   TFastSearch(TLevel level, TBoard& board, const std::atomic<bool>& terminated,
               TBlindFallback* fallback, TSearchStats* stats)
-      : level_(level), b_(board), terminated_(terminated), fallback_(fallback), stats_(stats) {}
+      : level_(level),
+        b_(board),
+        terminated_(terminated),
+        fallback_(fallback),
+        stats_(stats),
+        stopAfter_(stats ? stats->StopAfter : 0) {}
 
   // The fast search relies on the standard Directions table (it decides
   // the order; the floods use the eight neighbours).
@@ -150,7 +155,9 @@ class TFastSearch {
     expand_ = touched_ & ~m.goal0 & ~m.goal12;
   }
 
-  bool Stopped() const { return terminated_.load(std::memory_order_relaxed); }
+  bool Stopped() const {
+    return terminated_.load(std::memory_order_relaxed) || (stopAfter_ && nodes_ >= stopAfter_);
+  }
 
   void Draw(int p, int d) {
     open_[d] &= ~TBits::Point(p);
@@ -453,6 +460,7 @@ class TFastSearch {
   const std::atomic<bool>& terminated_;
   TBlindFallback* const fallback_;
   TSearchStats* const stats_;
+  const uint64_t stopAfter_;
 
   TBits open_[8];    // [d]: points whose line in direction d is undrawn and on the board
   TBits touched_;    // Visited
@@ -499,7 +507,10 @@ class TPlainSearch {
     return best.y < cand.y || (best.y == cand.y && std::abs(best.x - 4) < std::abs(cand.x - 4));
   }
 
-  bool Stopped() const { return terminated_.load(std::memory_order_relaxed); }
+  bool Stopped() const {
+    return terminated_.load(std::memory_order_relaxed) ||
+           (stats_ && stats_->StopAfter && stats_->Nodes >= stats_->StopAfter);
+  }
 
   void SearchMove(int row, int col) {
     if (stats_) ++stats_->Nodes;

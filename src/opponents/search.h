@@ -21,7 +21,10 @@ struct TBlindFallback {
 };
 
 struct TSearchStats {
-  uint64_t Nodes = 0;  // SearchMove / SearchReply calls
+  uint64_t Nodes = 0;  // points the search visited (own moves and replies)
+  // When non-zero, the search acts as if terminated once it has visited
+  // this many points: a Force at a reproducible moment, for tests.
+  uint64_t StopAfter = 0;
 };
 
 // Steps 1 to 7 of a computer turn: resets ComputerPath, CurrentPath,

@@ -28,7 +28,7 @@ bool TryRandomPosition(std::mt19937_64& rng, int turns, TBoard& board, std::stri
     board.OpeningChoices = 8;
     board.MatchNotStarted = 0;
     board.EndTurn();
-    record = "-";
+    record.push_back('-');
     done = 1;
   }
   while (done < turns || !board.PlayerTwoToMove) {
