@@ -13,6 +13,9 @@ struct TBits {
   unsigned __int128 v = 0;
 
   static constexpr TBits Point(int p) { return TBits{static_cast<unsigned __int128>(1) << p}; }
+  static constexpr TBits Words(uint64_t low, uint64_t high) {
+    return TBits{(static_cast<unsigned __int128>(high) << 64) | low};
+  }
   constexpr bool Empty() const { return v == 0; }
   constexpr bool Has(int p) const { return ((v >> p) & 1) != 0; }
   constexpr TBits operator&(TBits o) const { return {v & o.v}; }
@@ -42,6 +45,7 @@ struct TBits {
   static constexpr TBits Point(int p) {
     return p < 64 ? TBits{uint64_t{1} << p, 0} : TBits{0, uint64_t{1} << (p - 64)};
   }
+  static constexpr TBits Words(uint64_t low, uint64_t high) { return TBits{low, high}; }
   constexpr bool Empty() const { return (lo | hi) == 0; }
   constexpr bool Has(int p) const { return p < 64 ? (lo >> p) & 1 : (hi >> (p - 64)) & 1; }
   constexpr TBits operator&(TBits o) const { return {lo & o.lo, hi & o.hi}; }

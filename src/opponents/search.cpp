@@ -9,48 +9,50 @@ namespace gridgoal {
 
 namespace {
 
-// The fast search. It visits the same step sequences in the same order as
-// the rules' depth-first search and makes the same choices, but it skips
-// every part of the search that provably cannot change them.
+// The fast search of the Beginner and Medium levels. It walks the step
+// sequences in the rules' depth-first order and makes the same choices, but
+// skips every branch that provably cannot change them.
 //
-// The key fact: below a point of the search, the complete moves that the
-// search can still reach are exactly the untouched points (and goal points)
-// that a flood of the board reaches from there through touched points,
-// along undrawn lines, never entering a point already on the path. (Any
+// The key fact: below a point of the search, the end points (untouched
+// points) and goal points that the search can still reach are exactly
+// those a flood of the board reaches from there through touched points,
+// along undrawn lines, never entering a point already on the path: any
 // point the flood reaches is reached by a path without repeated points,
-// hence without repeated lines, and the search tries every such path.) The
-// flood is a few 128-bit operations per wave, so it is cheap to ask at each
-// point "can anything below here still matter?":
-//  * nothing reachable at all: skipped at every level, even while the
-//    opening choice counts candidates (there is nothing to count);
-//  * Beginner: no goal reachable and no reachable end point better than the
-//    best so far: skipped;
-//  * Medium: no goal reachable, and every reachable end point E has an
-//    untouched neighbour (or a goal of row 0) along an undrawn line that
-//    would give the human a reply no better for the computer than the best
-//    score so far. The computer's own path cannot draw that line (it never
-//    passes through the untouched neighbour), so the human keeps that reply.
-// A candidate's reply score is computed from a flood as well: the best
-// reply without a goal is the reachable untouched point nearest row 0 and
-// column 4; a reply search that can reach the row-0 goal ends with the last
-// goal point its depth-first order meets, found by walking the reply search
-// in reverse order, where it is the first. A short guided walk settles which
-// of two mirrored equal points the rules' order meets first, so the score
-// slot holds exactly the point the rules would write.
+// hence without repeated lines, and the search tries every such path. The
+// flood costs a few 128-bit operations per wave, so each point can ask
+// "can anything below here still matter?":
+//  * nothing reachable: skipped, even while the opening choice counts
+//    candidates (there is nothing to count);
+//  * a goal reachable from the ball: the first goal path in the search
+//    order is the move, whatever comes before it, so once the opening
+//    choice has stopped counting the search only follows branches that
+//    reach the goal and judges no candidate on the way;
+//  * Beginner: no reachable end point better than the best so far;
+//  * Medium: every reachable end point E keeps the human a reply that is
+//    no better for the computer than the best score so far, whatever path
+//    the computer takes to E (see Refuted).
+// Medium scores a candidate with a flood too: the human's best reply
+// without a goal is the reachable untouched point nearest row 0, then
+// nearest column 4; when the human can reach the row-0 goal, the score is
+// the last goal point the reply search meets, which is the first one met
+// when the reply search is walked in reverse order. A short guided walk
+// settles which of two mirrored equal points the rules' order meets first,
+// so the score slot holds exactly the point the rules would write.
 //
-// Because nothing that could replace the best path is skipped, the
-// succession of best paths is the rules' succession, and a Force plays one
-// of those paths: the best one found before the search stopped. A Medium
-// candidate whose reply scoring is interrupted by Force is not judged at
-// all: its score would be a guess.
+// What a Force gets: the best path the search holds when it stops is always
+// one that the rules' search also holds at some moment, and a later stop
+// never holds an earlier one. Without a reachable goal, nothing that could
+// replace the best path is skipped, so the successive best paths are the
+// rules' own; with one, the best path goes from none straight to the goal
+// path. A Medium candidate whose scoring is interrupted by the Force is not
+// judged: its score would be a guess.
 class TFastSearch {
  public:
   TFastSearch(TLevel level, TBoard& board, const std::atomic<bool>& terminated,
-              TBlindFallback* fallback, TSearchStats* stats)
+              TSearchStats* stats)
       : level_(level),
         b_(board),
         terminated_(terminated),
-        fallback_(fallback),
         stats_(stats),
         stopAfter_(stats ? stats->StopAfter : 0) {}
 
@@ -69,12 +71,7 @@ class TFastSearch {
     b_.CurrentPath.Count = 0;
     b_.CurrentPath.Head = {-1, -1};
     if (level_ == TLevel::Medium) b_.CurrentPath.Steps[0] = {8, 12};
-    if (level_ == TLevel::Blind) {
-      fallback_->FirstPath.Count = 0;
-      fallback_->FirstPath.Head = {-1, -1};
-    }
     b_.MoveFound = 0;
-    if (level_ == TLevel::Blind) fallback_->FirstPathFound = 0;
     best_ = level_ == TLevel::Medium ? Key(4, 0) : kNoKey;
 
     LoadBoard();
@@ -85,13 +82,12 @@ class TFastSearch {
     // the opening choice has stopped counting). The best path stays one
     // the rules' search also holds at some moment (none yet, then the goal
     // path), so a Force still plays such a path.
-    rush_ = level_ != TLevel::Blind && b_.Ball.Row != 0 && b_.Ball.Row != 12 &&
+    rush_ = b_.Ball.Row != 0 && b_.Ball.Row != 12 &&
             !(Flood(ball, marks_) & Masks().goal12).Empty();
-    switch (level_) {
-      case TLevel::Blind: Search<TLevel::Blind>(ball, 0); break;
-      case TLevel::Beginner: Search<TLevel::Beginner>(ball, 0); break;
-      case TLevel::Medium: Search<TLevel::Medium>(ball, 0); break;
-    }
+    if (level_ == TLevel::Medium)
+      Search<TLevel::Medium>(ball, 0);
+    else
+      Search<TLevel::Beginner>(ball, 0);
     if (stats_) stats_->Nodes += nodes_;
   }
 
@@ -112,7 +108,30 @@ class TFastSearch {
     TBits keyAtMost[102];  // [k + 1]: field points whose key is k or less
     TBits row[Rows];       // the points of each row
     TBits pair[5];         // [k]: the points k columns from column 4
+    // Per direction 4 to 7: the points whose step that way stays on the
+    // board, ascending (those below 64 first), so that every segment is
+    // met once.
+    struct TFrom {
+      uint8_t points[Rows * Cols];
+      int count = 0, lowCount = 0;
+    };
+    TFrom from[4];
+    uint8_t points[Rows * Cols];  // the board points
+    int pointCount = 0;
     TMasks() {
+      for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Cols; ++c) {
+          if (!OnBoard(r, c)) continue;
+          points[pointCount++] = static_cast<uint8_t>(r * Cols + c);
+          for (int d = 4; d < 8; ++d) {
+            const int nr = r + kDirs[d].y, nc = c + kDirs[d].x;
+            if (!OnBoard(nr, nc)) continue;
+            const int p = r * Cols + c;
+            TFrom& f = from[d - 4];
+            f.points[f.count++] = static_cast<uint8_t>(p);
+            if (p < 64) f.lowCount = f.count;
+          }
+        }
       for (int r = 0; r < Rows; ++r)
         for (int c = 0; c < Cols; ++c) {
           if (!OnBoard(r, c)) continue;
@@ -141,17 +160,29 @@ class TFastSearch {
     const TMasks& m = Masks();
     for (int d = 0; d < 8; ++d) open_[d] = {};
     touched_ = {};
-    for (int r = 0; r < Rows; ++r)
-      for (int c = 0; c < Cols; ++c) {
-        if (!OnBoard(r, c)) continue;
-        const int p = r * Cols + c;
-        if (b_.Visited[r][c]) touched_ |= TBits::Point(p);
-        if (b_.PathMarksTemplate[r][c]) marks_ |= TBits::Point(p);
-        for (int d = 0; d < 8; ++d) {
-          const int nr = r + kDirs[d].y, nc = c + kDirs[d].x;
-          if (OnBoard(nr, nc) && !b_.Line(r, c, nr, nc)) open_[d] |= TBits::Point(p);
-        }
+    const uint8_t* visited = &b_.Visited[0][0];
+    const uint8_t* template_ = &b_.PathMarksTemplate[0][0];
+    for (int i = 0; i < m.pointCount; ++i) {
+      const int p = m.points[i];
+      if (visited[p]) touched_ |= TBits::Point(p);
+      if (template_[p]) marks_ |= TBits::Point(p);
+    }
+    // The line from p in direction d sits at Lines[p * 118 + delta(d)].
+    const uint8_t* lines = b_.Lines;
+    for (int d = 4; d < 8; ++d) {
+      uint64_t low = 0, high = 0;
+      const TMasks::TFrom& from = m.from[d - 4];
+      for (int i = 0; i < from.lowCount; ++i) {
+        const int p = from.points[i];
+        low |= static_cast<uint64_t>(lines[p * 118 + kDelta[d]] == 0) << p;
       }
+      for (int i = from.lowCount; i < from.count; ++i) {
+        const int p = from.points[i];
+        high |= static_cast<uint64_t>(lines[p * 118 + kDelta[d]] == 0) << (p - 64);
+      }
+      open_[d] = TBits::Words(low, high);
+      open_[7 - d] = open_[d].Shift(kDelta[d]);
+    }
     expand_ = touched_ & ~m.goal0 & ~m.goal12;
   }
 
@@ -204,6 +235,15 @@ class TFastSearch {
   template <TLevel L>
   bool Matters(int p) const {
     const TMasks& m = Masks();
+    if (b_.OpeningPhase) {
+      // Only a dead end can be skipped here; a step to an end point or a
+      // goal shows at once that this is none.
+      for (int d = 0; d < 8; ++d)
+        if (open_[d].Has(p)) {
+          const int q = p + kDelta[d];
+          if (!touched_.Has(q) || m.goal12.Has(q)) return true;
+        }
+    }
     const TBits reach = Flood(p, marks_);
     const TBits ends = reach & ~touched_;
     if (!(reach & m.goal12).Empty()) return true;
@@ -212,10 +252,8 @@ class TFastSearch {
     if (rush_) return false;           // only the way to the goal matters
     if constexpr (L == TLevel::Beginner) {
       return !(ends & m.keyAbove[best_ + 1]).Empty();
-    } else if constexpr (L == TLevel::Medium) {
-      return !Refuted(p, reach, ends);
     } else {
-      return true;
+      return !Refuted(p, reach, ends);
     }
   }
 
@@ -284,7 +322,6 @@ class TFastSearch {
   void Search(int p, int count) {
     ++nodes_;
     if (Stopped()) return;
-    if (L == TLevel::Blind && count > 2 && fallback_->FirstPathFound) return;
     const TBits bit = TBits::Point(p);
     const TMasks& m = Masks();
     if (!(bit & m.goal12).Empty()) {
@@ -296,12 +333,7 @@ class TFastSearch {
       Candidate<L>(count, p);
       return;
     }
-    if (b_.GameOver) return;
-    if (L == TLevel::Blind && fallback_->FirstPathFound) {
-      if (count >= 2) return;  // every further step would be cut
-    } else if (!Matters<L>(p)) {
-      return;
-    }
+    if (b_.GameOver || !Matters<L>(p)) return;
     for (int d = 0; d < 8; ++d) {
       if (!open_[d].Has(p)) continue;
       const int q = p + kDelta[d];
@@ -319,22 +351,9 @@ class TFastSearch {
   template <TLevel L>
   void TakeGoal(int count, int p) {
     const TPoint slot0 = L == TLevel::Medium ? lastScore_ : b_.CurrentPath.Steps[0];
-    if constexpr (L == TLevel::Blind) {
-      if (!fallback_->FirstPathFound) {
-        CopyPath(fallback_->FirstPath, count, p, slot0);
-        fallback_->FirstPathFound = 1;
-        b_.GameOver = 1;
-      }
-      if (count <= 2) {
-        CopyPath(b_.ComputerPath, count, p, slot0);
-        b_.MoveFound = 1;
-        b_.GameOver = 1;
-      }
-    } else {
-      CopyPath(b_.ComputerPath, count, p, slot0);
-      b_.MoveFound = 1;
-      b_.GameOver = 1;
-    }
+    CopyPath(b_.ComputerPath, count, p, slot0);
+    b_.MoveFound = 1;
+    b_.GameOver = 1;
   }
 
   template <TLevel L>
@@ -351,17 +370,7 @@ class TFastSearch {
       return;
     }
     if (rush_) return;
-    if constexpr (L == TLevel::Blind) {
-      if (!fallback_->FirstPathFound) {
-        CopyPath(fallback_->FirstPath, count, p, b_.CurrentPath.Steps[0]);
-        fallback_->FirstPathFound = 1;
-      }
-      if (count <= 2 && KeyOf(p) > best_) {
-        CopyPath(b_.ComputerPath, count, p, b_.CurrentPath.Steps[0]);
-        b_.MoveFound = 1;
-        best_ = KeyOf(p);
-      }
-    } else if constexpr (L == TLevel::Beginner) {
+    if constexpr (L == TLevel::Beginner) {
       if (KeyOf(p) > best_) {
         CopyPath(b_.ComputerPath, count, p, b_.CurrentPath.Steps[0]);
         b_.MoveFound = 1;
@@ -458,7 +467,6 @@ class TFastSearch {
   const TLevel level_;
   TBoard& b_;
   const std::atomic<bool>& terminated_;
-  TBlindFallback* const fallback_;
   TSearchStats* const stats_;
   const uint64_t stopAfter_;
 
@@ -473,8 +481,11 @@ class TFastSearch {
   TPoint steps_[MaxPathSteps + 1];
 };
 
-// The rules step by step, in place on the board. Used only when the board's
-// Directions are not the standard table, which the fast search is built on.
+// The rules step by step, in place on the board, skipping only branches
+// that cannot end anywhere. The Blind level uses it: its depth cut keeps it
+// small, and it costs nothing to set up. The other levels use it only when
+// the board's Directions are not the standard table, which the fast search
+// is built on.
 class TPlainSearch {
  public:
   TPlainSearch(TLevel level, TBoard& board, const std::atomic<bool>& terminated,
@@ -529,7 +540,7 @@ class TPlainSearch {
       if (b_.OpeningPhase) {
         ++b_.OpeningCounter;
         if (b_.OpeningCounter == b_.OpeningPick) {
-          b_.ComputerPath = cur;
+          Copy(b_.ComputerPath, cur);
           b_.MoveFound = 1;
         }
         if (b_.OpeningCounter == b_.OpeningChoices) b_.OpeningPhase = 0;
@@ -539,6 +550,7 @@ class TPlainSearch {
       b_.Visited[row][col] = 0;
       return;
     }
+    if (!b_.GameOver && !FirstPathKnown() && DeadEnd(row, col)) return;
     for (int d = 0; d < 8; ++d) {
       const int nrow = row + b_.Directions[d].y, ncol = col + b_.Directions[d].x;
       if (!OnBoard(nrow, ncol)) continue;
@@ -554,22 +566,64 @@ class TPlainSearch {
     }
   }
 
+  // Blind's depth cut makes the search small once a first path is known.
+  bool FirstPathKnown() const { return level_ == TLevel::Blind && fallback_->FirstPathFound; }
+
+  // Can no step sequence from the touched point (row, col) end anywhere
+  // (an untouched point or the goal of row 12)? Then nothing below it can
+  // change the result, or even be counted by the opening choice.
+  bool DeadEnd(int row, int col) {
+    // Most often a neighbour settles it.
+    for (int d = 0; d < 8; ++d) {
+      const int r = row + b_.Directions[d].y, c = col + b_.Directions[d].x;
+      if (!OnBoard(r, c) || b_.Line(row, col, r, c) || pathMarks_[r][c]) continue;
+      if (b_.Visited[r][c] == 0 || r == 12) return false;
+    }
+    // Else a flood through the touched points the path has not used.
+    uint8_t seen[Rows][Cols];
+    std::memcpy(seen, pathMarks_, sizeof seen);
+    int queue[Rows * Cols][2], head = 0, tail = 0;
+    queue[tail][0] = row;
+    queue[tail++][1] = col;
+    while (head < tail) {
+      const int pr = queue[head][0], pc = queue[head++][1];
+      for (int d = 0; d < 8; ++d) {
+        const int r = pr + b_.Directions[d].y, c = pc + b_.Directions[d].x;
+        if (!OnBoard(r, c) || b_.Line(pr, pc, r, c) || seen[r][c]) continue;
+        if (b_.Visited[r][c] == 0 || r == 12) return false;
+        seen[r][c] = 1;
+        if (r != 0) {
+          queue[tail][0] = r;
+          queue[tail++][1] = c;
+        }
+      }
+    }
+    return true;
+  }
+
+  // Head, Count and the steps: what the match and the score read.
+  static void Copy(TPath& to, const TPath& from) {
+    to.Head = from.Head;
+    to.Count = from.Count;
+    std::memcpy(to.Steps, from.Steps, sizeof(TPoint) * static_cast<size_t>(from.Count + 1));
+  }
+
   void TakeGoal() {
     TPath& cur = b_.CurrentPath;
     if (level_ == TLevel::Blind) {
       if (!fallback_->FirstPathFound) {
-        fallback_->FirstPath = cur;
+        Copy(fallback_->FirstPath, cur);
         fallback_->FirstPathFound = 1;
         b_.GameOver = 1;
       }
       if (cur.Count <= 2) {
-        b_.ComputerPath = cur;
+        Copy(b_.ComputerPath, cur);
         b_.MoveFound = 1;
         b_.GameOver = 1;
       }
       return;
     }
-    b_.ComputerPath = cur;
+    Copy(b_.ComputerPath, cur);
     b_.MoveFound = 1;
     b_.GameOver = 1;
   }
@@ -579,17 +633,17 @@ class TPlainSearch {
     switch (level_) {
       case TLevel::Blind:
         if (!fallback_->FirstPathFound) {
-          fallback_->FirstPath = cur;
+          Copy(fallback_->FirstPath, cur);
           fallback_->FirstPathFound = 1;
         }
         if (cur.Count <= 2 && Better(cur.Head, b_.ComputerPath.Head)) {
-          b_.ComputerPath = cur;
+          Copy(b_.ComputerPath, cur);
           b_.MoveFound = 1;
         }
         break;
       case TLevel::Beginner:
         if (Better(cur.Head, b_.ComputerPath.Head)) {
-          b_.ComputerPath = cur;
+          Copy(b_.ComputerPath, cur);
           b_.MoveFound = 1;
         }
         break;
@@ -602,7 +656,7 @@ class TPlainSearch {
         replyMarks_[row][col] = 0;
         if (Stopped()) break;  // a half-scored reply is no score
         if (Better(cur.Steps[0], b_.ComputerPath.Steps[0])) {
-          b_.ComputerPath = cur;
+          Copy(b_.ComputerPath, cur);
           b_.MoveFound = 1;
         }
         break;
@@ -650,8 +704,8 @@ void RunSearch(TLevel level, TBoard& board, const std::atomic<bool>& terminated,
                TBlindFallback* fallback, TSearchStats* stats) {
   TBlindFallback unused;
   if (level == TLevel::Blind && fallback == nullptr) fallback = &unused;
-  if (TFastSearch::Applies(board))
-    TFastSearch(level, board, terminated, fallback, stats).Run();
+  if (level != TLevel::Blind && TFastSearch::Applies(board))
+    TFastSearch(level, board, terminated, stats).Run();
   else
     TPlainSearch(level, board, terminated, fallback, stats).Run();
 }

@@ -76,7 +76,9 @@ TEST_F(BenchPositionsTest, TheLiteralSearchChoosesTheRecordedMoveToo) {
     TSearchStats stats;
     EXPECT_EQ(Observe(LiteralRun, p.Level, *board, &stats).Move, p.LiteralMove)
         << "line " << p.Line;
-    if (p.LiteralNodes != "-") EXPECT_EQ(std::to_string(stats.Nodes), p.LiteralNodes);
+    if (p.LiteralNodes != "-") {
+      EXPECT_EQ(std::to_string(stats.Nodes), p.LiteralNodes);
+    }
     ++checked;
   }
   EXPECT_GT(checked, 0);

@@ -83,6 +83,76 @@ TEST_P(DifferentialTest, AgreesWithTheLiteralSearch) {
               giveUps, skipped);
 }
 
+// A Force is a termination at any moment: the path left behind must be one
+// that the literal search also holds as its best at some moment, and a
+// later stop never holds an earlier one. StopAfter makes the moment
+// reproducible; every moment of the search is tried.
+TEST_P(DifferentialTest, AStoppedSearchHoldsOneOfTheLiteralSearchsBestPaths) {
+  const TCase c = GetParam();
+  auto board = std::make_unique<TBoard>();
+  int positions = 0, stops = 0;
+  for (uint64_t seed = 1; positions < 150; ++seed) {
+    const std::string record = RandomPosition(seed * 31 + 5, 10 + static_cast<int>(seed % 50), *board);
+    if (c.Opening) {
+      board->OpeningPhase = 1;
+      board->OpeningPick = static_cast<uint8_t>(1 + seed % 7);
+      board->OpeningChoices = record[0] == '-' ? 8 : 7;
+    }
+    const auto succession = LiteralSuccession(c.Level, *board, 100000);
+    if (!succession) continue;
+    ++positions;
+    TSearchStats full;
+    Observe(RunSearch, c.Level, *board, &full);
+    int last = 0;
+    const uint64_t step = full.Nodes / 300 + 1;
+    for (uint64_t n = 1; n <= full.Nodes + 1; n += step) {
+      TSearchStats stats;
+      stats.StopAfter = n;
+      const TOutcome o = Observe(RunSearch, c.Level, *board, &stats);
+      const int k = SuccessionIndex(c.Level, *succession, o);
+      ASSERT_GE(k, last) << "record " << record << " stopped after " << n;
+      ASSERT_TRUE(o.BoardUnchanged);
+      ASSERT_EQ(o.MoveFound, k > 0 ? 1 : 0);
+      last = k;
+      ++stops;
+    }
+    // Not stopped at all: the literal search's last best.
+    ASSERT_EQ(last, static_cast<int>(succession->size())) << "record " << record;
+  }
+  std::printf("%s%s: %d stops over %d positions\n", LevelName(c.Level),
+              c.Opening ? " with opening" : "", stops, positions);
+}
+
+// The search order is whatever Directions says: with the table in another
+// order (the plain search then serves every level) the choices still
+// follow it exactly.
+TEST_P(DifferentialTest, FollowsAnotherDirectionsOrder) {
+  const TCase c = GetParam();
+  auto board = std::make_unique<TBoard>();
+  int compared = 0;
+  for (uint64_t seed = 1; compared < 200; ++seed) {
+    const std::string record = RandomPosition(seed * 53 + 1, 5 + static_cast<int>(seed % 40), *board);
+    std::swap(board->Directions[0], board->Directions[6]);
+    std::swap(board->Directions[2], board->Directions[3]);
+    if (c.Opening) {
+      board->OpeningPhase = 1;
+      board->OpeningPick = static_cast<uint8_t>(1 + seed % 7);
+      board->OpeningChoices = record[0] == '-' ? 8 : 7;
+    }
+    literal::TLiteralOptions options;
+    options.NodeLimit = 100000;
+    const TOutcome plain = Observe(
+        [&](TLevel level, TBoard& b, const std::atomic<bool>& t, TBlindFallback* f, TSearchStats* s) {
+          literal::LiteralSearch(level, b, t, f, s, &options);
+        },
+        c.Level, *board);
+    if (options.LimitReached) continue;
+    ASSERT_EQ(Differences(c.Level, Observe(RunSearch, c.Level, *board), plain), "")
+        << "record " << record;
+    ++compared;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, DifferentialTest,
                          ::testing::Values(TCase{TLevel::Blind, false}, TCase{TLevel::Blind, true},
                                            TCase{TLevel::Beginner, false},

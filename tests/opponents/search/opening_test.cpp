@@ -60,7 +60,9 @@ TEST(OpeningTest, TheOpeningCountEndsWithTheFirstSearch) {
       EXPECT_EQ(board->OpeningPhase, 0);
       EXPECT_EQ(board->OpeningCounter, first == '-' ? 8 : 7);
       EXPECT_EQ(board->MoveFound, 1);
-      if (level == TLevel::Blind) EXPECT_EQ(fallback.FirstPathFound, 0);  // not set while counting
+      if (level == TLevel::Blind) {
+        EXPECT_EQ(fallback.FirstPathFound, 0);  // not set while counting
+      }
     }
 }
 

@@ -138,6 +138,35 @@ std::string Differences(TLevel level, const TOutcome& p, const TOutcome& l) {
   return d.str();
 }
 
+std::optional<std::vector<TBest>> LiteralSuccession(TLevel level, const TBoard& board,
+                                                     uint64_t budget) {
+  std::vector<TBest> succession;
+  literal::TLiteralOptions options;
+  options.NodeLimit = budget;
+  options.OnBest = [&](const TPath& path) {
+    succession.push_back({path.Head,
+                          std::vector<TPoint>(&path.Steps[1], &path.Steps[1] + path.Count),
+                          path.Steps[0]});
+  };
+  auto copy = std::make_unique<TBoard>(board);
+  const std::atomic<bool> never{false};
+  TBlindFallback fallback;
+  literal::LiteralSearch(level, *copy, never, &fallback, nullptr, &options);
+  if (options.LimitReached) return std::nullopt;
+  return succession;
+}
+
+int SuccessionIndex(TLevel level, const std::vector<TBest>& succession, const TOutcome& o) {
+  if (!o.MoveFound && o.Count == 32700 && o.Head == (TPoint{-1, -1})) return 0;
+  for (size_t k = 0; k < succession.size(); ++k) {
+    const TBest& b = succession[k];
+    if (!(b.Head == o.Head) || b.Steps != o.Steps) continue;
+    if (level == TLevel::Medium && b.Head.y != 12 && !(b.Score == o.Score)) continue;
+    return static_cast<int>(k) + 1;
+  }
+  return -1;
+}
+
 TScene::TScene() : board_(NewBoard()) {
   TBoard& b = *board_;
   b.OpeningPhase = 0;

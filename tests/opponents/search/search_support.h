@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,21 @@ TOutcome Observe(const TSearchFn& search, TLevel level, const TBoard& board,
 // Medium's score slot is compared except on goal paths (it holds no score
 // there).
 std::string Differences(TLevel level, const TOutcome& production, const TOutcome& literal);
+
+// The literal search's succession of best paths (every ComputerPath it
+// wrote, in order), or nullopt when it needs more than `budget` nodes.
+struct TBest {
+  TPoint Head;
+  std::vector<TPoint> Steps;
+  TPoint Score;
+};
+std::optional<std::vector<TBest>> LiteralSuccession(TLevel level, const TBoard& board,
+                                                     uint64_t budget);
+
+// Where the outcome's ComputerPath stands in the succession: 0 for the
+// sentinel (nothing chosen), k for its k-th entry, -1 when it is none of
+// them. Medium's score must match too, except on goal paths.
+int SuccessionIndex(TLevel level, const std::vector<TBest>& succession, const TOutcome& outcome);
 
 // A hand-made scene: every line drawn and every field point touched, the
 // goals as in a game; then the test opens lines, leaves points untouched
