@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "opponents/opponent_thread.h"
+#include "opponents/search/literal_search.h"
 
 namespace gridgoal {
 namespace {
@@ -103,11 +104,17 @@ struct RealSearchTest : ::testing::Test {
   TRecordingHost host{board};
   // Set when a search ran to its end before anyone asked it to stop.
   std::atomic<bool> endedUnstopped{false};
+  // The plain search of the test tree: on the heavy positions it runs for
+  // minutes, so a stop always lands in the middle of it.
+  bool literal = false;
 
   TSearchFunction Watched() {
     return [this](TLevel level, TBoard& b, const std::atomic<bool>& terminated,
                   TBlindFallback* fallback, TSearchStats* stats) {
-      RunSearch(level, b, terminated, fallback, stats);
+      if (literal)
+        literal::LiteralSearch(level, b, terminated, fallback, stats);
+      else
+        RunSearch(level, b, terminated, fallback, stats);
       if (!terminated.load()) endedUnstopped = true;
     };
   }
@@ -175,6 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A position where the level's search runs for a long time.
 struct HeavyTest : RealSearchTest {
+  HeavyTest() { literal = true; }
   uint8_t linesBefore[LinesSize];
   uint8_t visitedBefore[Rows][Cols];
   TBall ballBefore;
@@ -230,7 +238,7 @@ TEST_F(HeavyTest, NewDiscardsTheSearchAndLeavesTheBoardAsItWas) {
   ASSERT_NO_FATAL_FAILURE(Prepare(TLevel::Medium));
   StartSearching(opponents);
   opponents.StopAll();
-  if (endedUnstopped) GTEST_SKIP() << "the search ended before it could be stopped";
+  ASSERT_FALSE(endedUnstopped) << "the search ended before it could be stopped";
   EXPECT_TRUE(opponents.Object(level).Finished());
   EXPECT_TRUE(host.calls.empty());
   EXPECT_TRUE(BoardUntouched());
@@ -244,7 +252,7 @@ TEST_F(HeavyTest, ClosingWhileSearchingStopsTheThread) {
     TOpponents closing(board, host, Watched());
     StartSearching(closing);
   }
-  if (endedUnstopped) GTEST_SKIP() << "the search ended before it could be stopped";
+  ASSERT_FALSE(endedUnstopped) << "the search ended before it could be stopped";
   EXPECT_TRUE(host.calls.empty());
   EXPECT_TRUE(BoardUntouched());
 }
