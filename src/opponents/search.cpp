@@ -277,6 +277,9 @@ class TFastSearch {
     if (best_ >= kStuckKey) return true;
     TBits refuting = ~touched_ & m.keyAtMost[best_ + 1];
     if (best_ >= Key(3, 0)) refuting |= m.goal0;
+    // Most end points have a refuting neighbour: one step settles them.
+    ends &= ~Neighbours(refuting);
+    if (ends.Empty()) return true;
     const TBits region = (reach & expand_) | TBits::Point(p);
     TBits lasting[8];
     for (int d = 0; d < 8; ++d)
@@ -296,17 +299,33 @@ class TFastSearch {
   // Are all of `ends` covered by `refuting`? (See Refuted.)
   bool Covered(TBits ends, TBits refuting, TBits region, const TBits* lasting) const {
     if (ends.Empty()) return true;
-    // Touched points from which a refuting point stays reachable.
-    TBits holds, frontier = refuting;
-    while (!frontier.Empty()) {
-      TBits next = (frontier & lasting[0]).Shift(kDelta[0]);
-      for (int d = 1; d < 8; ++d) next |= (frontier & lasting[d]).Shift(kDelta[d]);
-      next &= expand_ & ~holds;
-      holds |= next;
-      frontier = next;
+    // `holds`: the refuting points, then every touched point from which the
+    // human keeps a way to one of them, added in rounds: a point joins when
+    // it has a surviving line to a point already in, that is, a line the
+    // rest of the path cannot draw, or three lines inside the region (the
+    // path passes a point at most once and so draws at most two of its
+    // lines). Following the rounds backwards gives the human a way that
+    // never repeats a point.
+    TBits holds = refuting;
+    for (;;) {
+      TBits surviving, once, twice, thrice;
+      for (int d = 0; d < 8; ++d) {
+        const TBits toward = holds.Shift(-kDelta[d]);
+        surviving |= lasting[d] & toward;
+        const TBits inner = open_[d] & ~lasting[d] & toward;
+        thrice |= twice & inner;
+        twice |= once & inner;
+        once |= inner;
+      }
+      const TBits joining = (surviving | thrice) & expand_ & ~holds;
+      if (joining.Empty()) break;
+      holds |= joining;
     }
-    const TBits safe = refuting | (holds & ~region);
-    const TBits inside = holds & region;
+    // An end point needs a line to a refuting point or to a holding point
+    // outside the region, or lines to two holding points inside it (the
+    // path's last line takes one of them).
+    const TBits safe = refuting | (holds & expand_ & ~region);
+    const TBits inside = holds & expand_ & region;
     TBits covered, once, twice;
     for (int d = 0; d < 8; ++d) {
       covered |= open_[d] & safe.Shift(-kDelta[d]);
