@@ -82,8 +82,7 @@ class TFastSearch {
     // the opening choice has stopped counting). The best path stays one
     // the rules' search also holds at some moment (none yet, then the goal
     // path), so a Force still plays such a path.
-    rush_ = b_.Ball.Row != 0 && b_.Ball.Row != 12 &&
-            !(Flood(ball, marks_) & Masks().goal12).Empty();
+    rush_ = expand_.Has(ball) && !(Flood(ball, marks_) & Masks().goal12).Empty();
     if (level_ == TLevel::Medium)
       Search<TLevel::Medium>(ball, 0);
     else

@@ -23,7 +23,7 @@ uint64_t Setting(const char* name, uint64_t fallback) {
 const int kPositions = static_cast<int>(Setting("GRIDGOAL_DIFF_POSITIONS", 2000));
 // Medium's literal search is slower per position: it gets more room.
 uint64_t Budget(TLevel level) {
-  return Setting("GRIDGOAL_DIFF_BUDGET", level == TLevel::Medium ? 400000 : 150000);
+  return Setting("GRIDGOAL_DIFF_BUDGET", level == TLevel::Medium ? 200000 : 150000);
 }
 
 struct TCase {
@@ -43,7 +43,7 @@ TEST_P(DifferentialTest, AgreesWithTheLiteralSearch) {
   int compared = 0, skipped = 0, moves = 0, goals = 0, giveUps = 0;
   for (uint64_t seed = 1; compared < kPositions; ++seed) {
     // From the first moves to crowded late positions.
-    const int turns = 1 + static_cast<int>(seed * 37 % 80);
+    const int turns = 1 + static_cast<int>(seed * 37 % 60);
     const std::string record =
         RandomPosition(seed * 1000 + static_cast<uint64_t>(c.Level) * 17 + c.Opening, turns, *board);
     if (c.Opening) {

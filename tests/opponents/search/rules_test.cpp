@@ -66,6 +66,14 @@ TEST(SearchRulesTest, TheSearchNeverEndsInItsOwnGoal) {
   EXPECT_EQ(Moves(scene), "4 4 4");
 }
 
+TEST(SearchRulesTest, ABallOnAnUntouchedPointIsItselfTheOnlyCandidate) {
+  // The match never leaves the ball on an untouched point; the rules still
+  // say what happens: the search ends at once with the empty move.
+  TScene scene;
+  scene.Ball(11, 4).Untouched(11, 4).Open(11, 4, 12, 4);
+  for (TLevel level : kAll) EXPECT_EQ(scene.Move(level), "") << LevelName(level);
+}
+
 TEST(SearchRulesTest, ASearchThatIsAlreadyStoppedFindsNothing) {
   TScene scene;
   scene.Ball(11, 4).Open(11, 4, 12, 4);
