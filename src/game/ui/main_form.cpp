@@ -97,6 +97,23 @@ void InstallApplicationStyle() {
   QApplication::setStyle(new TUnderlineStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
 }
 
+void SetUpFixedWindow(QWidget& window, const QString& caption, QSize clientSize) {
+  window.setWindowTitle(caption);
+  window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  window.setFixedSize(clientSize);
+  window.setWindowIcon(ProgramIcon());
+  window.setFont(FormFont());
+}
+
+void CentreOnScreen(QWidget& window) {
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect frame = window.frameGeometry();
+    window.move(screen->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+  }
+}
+
 QFont FormFont(int pixelHeight, bool bold) {
   // GNU FreeSans: at 11 pixels every status text fits its fixed box.
   QFont font(QStringLiteral("FreeSans"));
@@ -155,13 +172,7 @@ TMainForm::TMainForm(TBoard& board, TSearchFunction search, QWidget* parent)
     : QWidget(parent), board_(board), search_(std::move(search)), match_(board_, image1_, *this) {
   InstallApplicationStyle();
   setObjectName(QStringLiteral("MainForm"));
-  setWindowTitle(QStringLiteral("Gridgoal"));
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(237, 404);
-  setWindowIcon(ProgramIcon());
-  setFont(FormFont());
+  SetUpFixedWindow(*this, QStringLiteral("Gridgoal"), QSize(237, 404));
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, pal.color(QPalette::Button));
@@ -414,12 +425,7 @@ void TMainForm::FormActivate() {
 
 void TMainForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!event->spontaneous()) {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-      const QRect area = screen->availableGeometry();
-      move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
-    }
-  }
+  if (!event->spontaneous()) CentreOnScreen(*this);
 }
 
 void TMainForm::changeEvent(QEvent* event) {

@@ -162,6 +162,12 @@ class TMainForm : public QWidget, private IMatchView {
 // underlines always shown.
 void InstallApplicationStyle();
 
+// A program window with a fixed single border, system menu and minimize
+// button only, the given client size, the program's icon and the form font.
+void SetUpFixedWindow(QWidget& window, const QString& caption, QSize clientSize);
+// Centres a window on the screen (at its first show).
+void CentreOnScreen(QWidget& window);
+
 // The windows' fonts, from free fonts: the form font (11 pixels high), and
 // the one for texts in Arial.
 QFont FormFont(int pixelHeight = 11, bool bold = false);
