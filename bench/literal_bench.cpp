@@ -107,7 +107,7 @@ TTimed Literal(TLevel level, const TBoard& position, double cap) {
 
 std::string Seconds(double s, bool capped) {
   char text[32];
-  std::snprintf(text, sizeof text, capped ? ">=%.3f" : "%.6f", s);
+  std::snprintf(text, sizeof text, capped ? ">=%.3f" : "%.3g", s);
   return text;
 }
 

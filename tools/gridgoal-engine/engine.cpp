@@ -140,7 +140,7 @@ int Bench(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   uint64_t totalNodes = 0;
   double totalSeconds = 0;
   char line[512];
-  std::snprintf(line, sizeof line, "%-8s %5s %6s %12s %10s %10s  %s\n", "level", "line", "heavy",
+  std::snprintf(line, sizeof line, "%-8s %5s %6s %12s %11s %10s  %s\n", "level", "line", "heavy",
                 "nodes", "seconds", "nodes/s", "move");
   out << line;
   for (size_t l = 0; l < levels.size(); ++l) {
@@ -159,7 +159,7 @@ int Bench(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         if (!same) ++s.Differ;
         check = same ? "  (literal: same)" : "  (literal: " + p.LiteralMove + ", DIFFERS)";
       }
-      std::snprintf(line, sizeof line, "%-8s %5d %6s %12llu %10.4f %10s  ", LevelName(levels[l]),
+      std::snprintf(line, sizeof line, "%-8s %5d %6s %12llu %11.6f %10s  ", LevelName(levels[l]),
                     p.Line, heavy ? "yes" : "", static_cast<unsigned long long>(run.Nodes),
                     run.Seconds, Rate(run.Nodes, run.Seconds).c_str());
       out << line << run.Move << check << "\n";
@@ -178,7 +178,7 @@ int Bench(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     totalNodes += s.Nodes;
     totalSeconds += s.Seconds;
   }
-  std::snprintf(line, sizeof line, "%-8s %5s %6s %12llu %10.4f %10s\n", "total", "", "",
+  std::snprintf(line, sizeof line, "%-8s %5s %6s %12llu %11.6f %10s\n", "total", "", "",
                 static_cast<unsigned long long>(totalNodes), totalSeconds,
                 Rate(totalNodes, totalSeconds).c_str());
   out << line;
@@ -186,8 +186,8 @@ int Bench(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   for (size_t l = 0; l < levels.size(); ++l) {
     const TSummary& s = summaries[l];
     std::snprintf(line, sizeof line,
-                  "summary %s: %zu positions, nodes %llu, seconds %.4f, nodes/s %s, slowest "
-                  "%.4f s (line %d); heavy for it: %d positions, %.4f s; literal moves: %d "
+                  "summary %s: %zu positions, nodes %llu, seconds %.6f, nodes/s %s, slowest "
+                  "%.6f s (line %d); heavy for it: %d positions, %.6f s; literal moves: %d "
                   "checked, %d differ\n",
                   LevelName(levels[l]), positions->size(), static_cast<unsigned long long>(s.Nodes),
                   s.Seconds, Rate(s.Nodes, s.Seconds).c_str(), s.Slowest, s.SlowestLine, s.Heavy,
