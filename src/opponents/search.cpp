@@ -276,6 +276,7 @@ class TFastSearch {
     if (best_ >= kStuckKey) return true;
     TBits refuting = ~touched_ & m.keyAtMost[best_ + 1];
     if (best_ >= Key(3, 0)) refuting |= m.goal0;
+    if (refuting.Empty()) return false;  // the best is still (4, 0)
     // Most end points have a refuting neighbour: one step settles them.
     ends &= ~Neighbours(refuting);
     if (ends.Empty()) return true;
