@@ -9,6 +9,18 @@ namespace gridgoal {
 
 namespace {
 
+// The first two steps of every computer turn: no path chosen yet (Medium's
+// worst score in the best path's slot, its best in the stack's), an empty
+// search stack.
+void ResetPaths(TLevel level, TBoard& b) {
+  b.ComputerPath.Count = 32700;
+  b.ComputerPath.Head = {-1, -1};
+  if (level == TLevel::Medium) b.ComputerPath.Steps[0] = {4, 0};
+  b.CurrentPath.Count = 0;
+  b.CurrentPath.Head = {-1, -1};
+  if (level == TLevel::Medium) b.CurrentPath.Steps[0] = {8, 12};
+}
+
 // The fast search of the Beginner and Medium levels. It walks the step
 // sequences in the rules' depth-first order and makes the same choices, but
 // skips every branch that provably cannot change them.
@@ -65,12 +77,7 @@ class TFastSearch {
   }
 
   void Run() {
-    b_.ComputerPath.Count = 32700;
-    b_.ComputerPath.Head = {-1, -1};
-    if (level_ == TLevel::Medium) b_.ComputerPath.Steps[0] = {4, 0};
-    b_.CurrentPath.Count = 0;
-    b_.CurrentPath.Head = {-1, -1};
-    if (level_ == TLevel::Medium) b_.CurrentPath.Steps[0] = {8, 12};
+    ResetPaths(level_, b_);
     b_.MoveFound = 0;
     best_ = level_ == TLevel::Medium ? Key(4, 0) : kNoKey;
 
@@ -512,12 +519,7 @@ class TPlainSearch {
       : level_(level), b_(board), terminated_(terminated), fallback_(fallback), stats_(stats) {}
 
   void Run() {
-    b_.ComputerPath.Count = 32700;
-    b_.ComputerPath.Head = {-1, -1};
-    if (level_ == TLevel::Medium) b_.ComputerPath.Steps[0] = {4, 0};
-    b_.CurrentPath.Count = 0;
-    b_.CurrentPath.Head = {-1, -1};
-    if (level_ == TLevel::Medium) b_.CurrentPath.Steps[0] = {8, 12};
+    ResetPaths(level_, b_);
     if (level_ == TLevel::Blind) {
       fallback_->FirstPath.Count = 0;
       fallback_->FirstPath.Head = {-1, -1};
