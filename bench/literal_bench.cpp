@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "game/board.h"
-#include "opponents/bench_file.h"
-#include "opponents/notation.h"
+#include "common/bench_file.h"
+#include "common/notation.h"
 #include "opponents/search.h"
 #include "opponents/search/literal_search.h"
 

@@ -4,13 +4,6 @@
 
 namespace gridgoal {
 
-namespace {
-
-constexpr TPoint kDirections[8] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
-                                   {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
-
-}  // namespace
-
 TSideColors StyleColors(TStyle style) {
   switch (style) {
     case TStyle::Standard:
@@ -99,7 +92,7 @@ void TBoard::NewGame(TStyle style) {
   ResetBoard();
   Ball = {6, 4};
   Visited[6][4] = 1;
-  for (int d = 0; d < 8; ++d) Directions[d] = kDirections[d];
+  for (int d = 0; d < 8; ++d) Directions[d] = kStandardDirections[d];
   GameOver = 0;
   OpeningPhase = 1;
   TurnEnds = 0;

@@ -53,6 +53,11 @@ inline constexpr int LineIndex(int row1, int col1, int row2, int col2) {
   return row1 * 1053 + col1 * 117 + row2 * 9 + col2;
 }
 
+// The eight steps {dx, dy} in the order every search tries them (dy = -1 is
+// up); NewGame loads them into Directions[0..7].
+inline constexpr TPoint kStandardDirections[8] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                                  {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+
 inline constexpr bool IsGoalColumn(int col) { return col >= 3 && col <= 5; }
 
 // Rows 1..11 over all columns, rows 0 and 12 only at the goal columns.

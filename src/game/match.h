@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/board.h"
+#include "game/prompts.h"
 #include "game/render.h"
 
 namespace gridgoal {
@@ -17,9 +18,6 @@ enum class TOpponentKind { Human, Blind, Beginner, Medium };
 
 // The commands whose enabled state follows the match.
 enum class TAction { New1, Undo1, Force1, Opponent1, Delete1, Backup1, SelectPlayer1 };
-
-enum class TBeep { Hand, Exclamation, Question, Asterisk };
-enum class TAnswer { Ok, Yes, No };
 
 enum class TMouseButton { Left, Right, Middle };
 

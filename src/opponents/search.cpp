@@ -72,7 +72,7 @@ class TFastSearch {
   // the order; the floods use the eight neighbours).
   static bool Applies(const TBoard& board) {
     for (int d = 0; d < 8; ++d)
-      if (!(board.Directions[d] == kDirs[d])) return false;
+      if (!(board.Directions[d] == kStandardDirections[d])) return false;
     return true;
   }
 
@@ -98,8 +98,6 @@ class TFastSearch {
   }
 
  private:
-  static constexpr TPoint kDirs[8] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
-                                      {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
   static constexpr int kDelta[8] = {-10, -9, -8, -1, 1, 8, 9, 10};
   static constexpr int kNoKey = -1;       // the sentinel head: worse than any point
   static constexpr int kStuckKey = 100;   // (8, 12): the human has no reply
@@ -130,7 +128,7 @@ class TFastSearch {
           if (!OnBoard(r, c)) continue;
           points[pointCount++] = static_cast<uint8_t>(r * Cols + c);
           for (int d = 4; d < 8; ++d) {
-            const int nr = r + kDirs[d].y, nc = c + kDirs[d].x;
+            const int nr = r + kStandardDirections[d].y, nc = c + kStandardDirections[d].x;
             if (!OnBoard(nr, nc)) continue;
             const int p = r * Cols + c;
             TFrom& f = from[d - 4];

@@ -180,6 +180,16 @@ TStartupCheck CheckPlayerList(const TRegistry& registry) {
   return stored == PlayerListTag(registry) ? TStartupCheck::Passed : TStartupCheck::Fault;
 }
 
+TStartupCheck StartupCheck(const TRegistry& registry, std::string& error) {
+  try {
+    registry.Check();
+    return CheckPlayerList(registry);
+  } catch (const TRegistryError& e) {
+    error = e.what();
+    return TStartupCheck::Unusable;
+  }
+}
+
 TRecordState CheckPlayerRecord(const TRegistry& registry, const std::string& keyPath, std::string* name) {
   if (name) name->clear();
   std::vector<TRegistryValue> values;

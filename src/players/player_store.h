@@ -70,9 +70,19 @@ std::string CreatePlayerRecord(const TRegistry& registry, const std::string& nam
 // The start-up check of the list of keys. FirstStart: the players key was
 // missing and has been created with the empty list's tag (the caller runs
 // the first-start set-up). Fault: the stored list tag is missing, unreadable
-// or differs; the caller warns, runs RenumberPlayerKeys and ends.
-enum class TStartupCheck { Passed, FirstStart, Fault };
+// or differs; the caller warns (kListRepairMessage), runs
+// RenumberPlayerKeys and ends.
+enum class TStartupCheck { Passed, FirstStart, Fault, Unusable };
 TStartupCheck CheckPlayerList(const TRegistry& registry);
+
+// The whole start-up check of the main window: the store file is checked
+// first; one that cannot be used is Unusable, with the message that names
+// the file and what is wrong in `error` (the program then ends and leaves
+// the file as it is). Otherwise as CheckPlayerList.
+TStartupCheck StartupCheck(const TRegistry& registry, std::string& error);
+
+inline constexpr char kListRepairMessage[] =
+    "Windows Registry Integrity Error.\rThe problem will be corrected. Please restart application.";
 
 // One record checked as the login checks it: Name and Verification must be
 // readable and Verification must equal PlayerTag of that name. Missing: the

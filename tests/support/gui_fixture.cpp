@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "game/render.h"
-#include "game/ui/services.h"
+#include "app/ui/services.h"
 #include "players/ui/victory_form.h"
 
 namespace gridgoal::test {

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "game/board.h"
-#include "opponents/bench_file.h"
-#include "opponents/notation.h"
+#include "common/bench_file.h"
+#include "common/notation.h"
 #include "opponents/search.h"
 
 namespace gridgoal {

@@ -3,7 +3,7 @@
 //   gridgoal-engine --level blind|beginner|medium [--opening PICK] [--stats] RECORD
 //   gridgoal-engine bench [--level L] [--positions FILE]
 //
-// The first form replays RECORD (move digits, see opponents/notation.h)
+// The first form replays RECORD (move digits, see common/notation.h)
 // from a new game, runs the level's search once for side 2 and prints
 // "bestmove DIGITS" or "bestmove none". The second runs the bench positions
 // (by default <shared>/bench/positions.tsv, the shared folder being

@@ -3,75 +3,20 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProxyStyle>
-#include <QScreen>
-#include <QStyleFactory>
 
-#include "game/ui/icons.h"
+#include "app/ui/icons.h"
+#include "app/ui/services.h"
+#include "app/ui/window_kit.h"
 #include "opponents/opponent_thread.h"
 #include "players/player_store.h"
 #include "players/registry.h"
-#include "game/ui/services.h"
 #include "players/ui/victory_form.h"
 
 namespace gridgoal::ui {
 
 namespace {
-
-// Accelerator underlines are always shown, in the menu bar and in menus.
-class TUnderlineStyle : public QProxyStyle {
- public:
-  using QProxyStyle::QProxyStyle;
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* data) const override {
-    if (hint == SH_UnderlineShortcut) return 1;
-    return QProxyStyle::styleHint(hint, option, widget, data);
-  }
-};
-
-// A bevel: a sunken box, or a single etched line along its top edge.
-class TBevel : public QWidget {
- public:
-  TBevel(bool box, QWidget* parent) : QWidget(parent), box_(box) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    const QColor shadow = palette().color(QPalette::Dark);
-    const QColor light = palette().color(QPalette::Light);
-    const int w = width(), h = height();
-    if (!box_) {
-      p.setPen(shadow);
-      p.drawLine(0, 0, w - 1, 0);
-      p.setPen(light);
-      p.drawLine(0, 1, w - 1, 1);
-      return;
-    }
-    p.setPen(shadow);
-    p.drawLine(0, 0, w - 1, 0);
-    p.drawLine(0, 0, 0, h - 1);
-    p.setPen(light);
-    p.drawLine(0, h - 1, w - 1, h - 1);
-    p.drawLine(w - 1, 0, w - 1, h - 1);
-  }
-
- private:
-  bool box_;
-};
-
-QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QString& text,
-                  Qt::Alignment align, bool bold = false) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setGeometry(geometry);
-  label->setAlignment(align | Qt::AlignTop);
-  label->setFont(FormFont(11, bold));
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
 
 // The opponent's finish reaches the match controller through this.
 class TMatchHost final : public IMatchHost {
@@ -91,50 +36,6 @@ class TMatchHost final : public IMatchHost {
 QString ColorName(const QColor& c) { return c.isValid() ? c.name() : QStringLiteral("palette(highlight)"); }
 
 }  // namespace
-
-void InstallApplicationStyle() {
-  if (dynamic_cast<TUnderlineStyle*>(QApplication::style())) return;
-  QApplication::setStyle(new TUnderlineStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
-}
-
-void SetUpFixedWindow(QWidget& window, const QString& caption, QSize clientSize) {
-  window.setWindowTitle(caption);
-  window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                        Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  window.setFixedSize(clientSize);
-  window.setWindowIcon(ProgramIcon());
-  window.setFont(FormFont());
-}
-
-void CentreOnScreen(QWidget& window) {
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect frame = window.frameGeometry();
-    window.move(screen->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
-  }
-}
-
-QFont FormFont(int pixelHeight, bool bold) {
-  // GNU FreeSans: at 11 pixels every status text fits its fixed box.
-  QFont font(QStringLiteral("FreeSans"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(pixelHeight);
-  font.setBold(bold);
-  return font;
-}
-
-QFont ArialFont(int pixelHeight, bool bold) {
-  // Liberation Sans has Arial's metrics.
-  QFont font(QStringLiteral("Liberation Sans"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(pixelHeight);
-  font.setBold(bold);
-  return font;
-}
-
-QColor ToQColor(TColor color) {
-  return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
 
 // ---------------------------------------------------------------- TPaintBox
 
@@ -172,7 +73,7 @@ TMainForm::TMainForm(TBoard& board, TSearchFunction search, QWidget* parent)
     : QWidget(parent), board_(board), search_(std::move(search)), match_(board_, image1_, *this) {
   InstallApplicationStyle();
   setObjectName(QStringLiteral("MainForm"));
-  SetUpFixedWindow(*this, QStringLiteral("Gridgoal"), QSize(237, 404));
+  SetUpWindow(*this, QStringLiteral("Gridgoal"), QSize(237, 404));
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, pal.color(QPalette::Button));
@@ -211,7 +112,7 @@ void TMainForm::CreateControls() {
   ActionMainMenuBar1->setFixedSize(237, 24);
   ActionMainMenuBar1->setFont(FormFont());
 
-  Bevel2 = new TBevel(false, this);
+  Bevel2 = new TBevel(TBevel::TShape::TopLine, this);
   Bevel2->setObjectName(QStringLiteral("Bevel2"));
   Bevel2->setGeometry(0, 24, 237, 9);
 
@@ -222,7 +123,7 @@ void TMainForm::CreateControls() {
                      Qt::AlignHCenter);
   Label3 = MakeLabel(this, "Label3", QRect(176, 32, 50, 13), QString(), Qt::AlignRight);
 
-  Bevel1 = new TBevel(true, this);
+  Bevel1 = new TBevel(TBevel::TShape::Lowered, this);
   Bevel1->setObjectName(QStringLiteral("Bevel1"));
   Bevel1->setGeometry(0, 52, 237, 327);
 
@@ -384,9 +285,7 @@ void TMainForm::FormCreate() {
   match_.SetOpponents(opponents_.get());
 
   if (!listSound && !shouldEnd_) {
-    ShowMessage(QStringLiteral("Windows Registry Integrity Error.\rThe problem will be corrected. "
-                               "Please restart application."),
-                TBeep::Exclamation);
+    ShowMessage(QString::fromLatin1(kListRepairMessage), TBeep::Exclamation);
     try {
       RenumberPlayerKeys(TRegistry(TRegistry::DefaultFile()));
     } catch (const TRegistryError& e) {
@@ -397,23 +296,28 @@ void TMainForm::FormCreate() {
 }
 
 bool TMainForm::CheckPlayerStore() {
+  std::string error;
+  TStartupCheck state;
   try {
-    const TRegistry registry(TRegistry::DefaultFile());
-    registry.Check();
-    switch (CheckPlayerList(registry)) {
-      case TStartupCheck::Passed:
-        return true;
-      case TStartupCheck::FirstStart:
-        // The players key has just been created; the desktop integration of
-        // a first start joins here.
-        return true;
-      case TStartupCheck::Fault:
-        return false;
-    }
-  } catch (const TRegistryError& e) {
-    // A store we cannot use is left exactly as it is, and the program ends.
-    ShowMessage(QString::fromStdString(e.what()), TBeep::Hand);
-    shouldEnd_ = true;
+    state = StartupCheck(TRegistry(TRegistry::DefaultFile()), error);
+  } catch (const TRegistryError& e) {  // the store has no place at all
+    error = e.what();
+    state = TStartupCheck::Unusable;
+  }
+  switch (state) {
+    case TStartupCheck::Passed:
+      return true;
+    case TStartupCheck::FirstStart:
+      // The players key has just been created; the desktop integration of
+      // a first start joins here.
+      return true;
+    case TStartupCheck::Fault:
+      return false;
+    case TStartupCheck::Unusable:
+      // A store we cannot use is left exactly as it is, and the program ends.
+      ShowMessage(QString::fromStdString(error), TBeep::Hand);
+      shouldEnd_ = true;
+      return true;
   }
   return true;
 }
@@ -421,11 +325,6 @@ bool TMainForm::CheckPlayerStore() {
 void TMainForm::FormActivate() {
   PaintBox1->repaint();
   if (firstActivation_) firstActivation_ = false;  // the login comes with the players
-}
-
-void TMainForm::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (!event->spontaneous()) CentreOnScreen(*this);
 }
 
 void TMainForm::changeEvent(QEvent* event) {

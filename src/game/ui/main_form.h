@@ -116,7 +116,6 @@ class TMainForm : public QWidget, private IMatchView {
   TStyle SelectedStyle() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -157,23 +156,5 @@ class TMainForm : public QWidget, private IMatchView {
   std::unique_ptr<IMatchHost> host_;
   std::unique_ptr<TOpponents> opponents_;
 };
-
-// The application's style: the platform's widgets with accelerator
-// underlines always shown.
-void InstallApplicationStyle();
-
-// A program window with a fixed single border, system menu and minimize
-// button only, the given client size, the program's icon and the form font.
-void SetUpFixedWindow(QWidget& window, const QString& caption, QSize clientSize);
-// Centres a window on the screen (at its first show).
-void CentreOnScreen(QWidget& window);
-
-// The windows' fonts, from free fonts: the form font (11 pixels high), and
-// the one for texts in Arial.
-QFont FormFont(int pixelHeight = 11, bool bold = false);
-QFont ArialFont(int pixelHeight, bool bold = false);
-
-// $BBGGRR to a QColor.
-QColor ToQColor(TColor color);
 
 }  // namespace gridgoal::ui

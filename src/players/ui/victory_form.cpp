@@ -5,7 +5,7 @@
 #include <QShowEvent>
 
 #include "game/format.h"
-#include "game/ui/main_form.h"
+#include "app/ui/window_kit.h"
 
 namespace gridgoal::ui {
 
@@ -39,11 +39,7 @@ TVictoryForm::TVictoryForm(const QString& text, const QColor& color, const TBoar
                            QWidget* parent)
     : QDialog(parent), board_(board) {
   setObjectName(QStringLiteral("VictoryForm"));
-  setWindowTitle(QStringLiteral("Victory"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(257, 161);
-  setFont(FormFont());
+  SetUpWindow(*this, QStringLiteral("Victory"), QSize(257, 161), TFrame::Dialog);
 
   const QFont big = ArialFont(19, true);  // Arial 14 pt
   Label2 = new QLabel(text, this);

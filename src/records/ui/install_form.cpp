@@ -1,20 +1,13 @@
 #include "records/ui/install_form.h"
 
-#include <QShowEvent>
-
-#include "game/ui/main_form.h"
+#include "app/ui/window_kit.h"
 
 namespace gridgoal::ui {
 
 TInstallForm::TInstallForm(const QStringList& arguments, QWidget* parent)
     : QWidget(parent), arguments_(arguments) {
   setObjectName(QStringLiteral("InstallForm"));
-  SetUpFixedWindow(*this, QStringLiteral("Gridgoal Player Install"), QSize(297, 169));
-}
-
-void TInstallForm::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (!event->spontaneous()) CentreOnScreen(*this);
+  SetUpWindow(*this, QStringLiteral("Gridgoal Player Install"), QSize(297, 169));
 }
 
 }  // namespace gridgoal::ui

@@ -12,9 +12,6 @@ class TInstallForm : public QWidget {
  public:
   explicit TInstallForm(const QStringList& arguments, QWidget* parent = nullptr);
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
   QStringList arguments_;
 };

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "game/render.h"
+#include "app/ui/window_kit.h"
 #include "support/gui_fixture.h"
 
 namespace gridgoal::test {

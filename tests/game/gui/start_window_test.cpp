@@ -1,5 +1,5 @@
 // The program's choice of its one window.
-#include "app/ui/start_window.h"
+#include "game/ui/start_window.h"
 #include "game/ui/main_form.h"
 #include "records/ui/install_form.h"
 #include "support/gui_fixture.h"

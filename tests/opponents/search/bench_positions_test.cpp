@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "opponents/bench_file.h"
-#include "opponents/notation.h"
+#include "common/bench_file.h"
+#include "common/notation.h"
 #include "opponents/search/literal_search.h"
 #include "opponents/search/search_support.h"
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine.h"
-#include "opponents/notation.h"
+#include "common/notation.h"
 #include "opponents/search/search_support.h"
 
 namespace gridgoal::testing {

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "opponents/notation.h"
+#include "common/notation.h"
 #include "opponents/search/search_support.h"
 
 namespace gridgoal::testing {

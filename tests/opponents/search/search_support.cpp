@@ -4,7 +4,7 @@
 #include <random>
 #include <sstream>
 
-#include "opponents/notation.h"
+#include "common/notation.h"
 #include "opponents/search/literal_search.h"
 
 namespace gridgoal::testing {

@@ -1,4 +1,4 @@
-#include "opponents/bench_file.h"
+#include "common/bench_file.h"
 
 #include <cstdlib>
 #include <fstream>

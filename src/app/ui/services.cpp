@@ -1,4 +1,4 @@
-#include "game/ui/services.h"
+#include "app/ui/services.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-#include "game/match.h"
+#include "game/prompts.h"
 
 class QDialog;
 

@@ -1,4 +1,4 @@
-#include "app/ui/start_window.h"
+#include "game/ui/start_window.h"
 
 #include "game/ui/main_form.h"
 #include "records/ui/install_form.h"

@@ -2,8 +2,9 @@
 // otherwise the main window.
 #include <QApplication>
 
-#include "app/ui/start_window.h"
+#include "game/ui/start_window.h"
 #include "game/board.h"
+#include "app/ui/window_kit.h"
 #include "game/ui/main_form.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "opponents/notation.h"
+#include "common/notation.h"
 
 namespace gridgoal {
 

@@ -1,0 +1,32 @@
+# The layer check: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
+# Fails, naming every offending line, when a file includes a layer that its
+# own layer may not use (see Layers.cmake), or when a core layer includes Qt.
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
+
+set(faults "")
+foreach(layer ${GRIDGOAL_LAYERS})
+  gridgoal_layer_folder(${layer} folder)
+  file(GLOB files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+  set(allowed ${layer} ${GRIDGOAL_USES_${layer}})
+  foreach(file ${files})
+    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include")
+    file(RELATIVE_PATH shown "${SOURCE_DIR}" "${file}")
+    foreach(line ${lines})
+      if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
+        gridgoal_layer_of_include("${CMAKE_MATCH_1}" used)
+        if(used AND NOT used IN_LIST allowed)
+          string(APPEND faults "${shown}: ${layer} may not use ${used}: ${line}\n")
+        endif()
+      elseif(line MATCHES "#[ \t]*include[ \t]*<(Q[A-Za-z]*[/>]|qpa/)" AND NOT layer MATCHES "_ui$")
+        string(APPEND faults "${shown}: ${layer} is a core layer and may not include Qt: ${line}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(faults)
+  message(FATAL_ERROR "Layer check failed:\n${faults}")
+endif()
+message(STATUS "Layer check passed")

@@ -1,0 +1,219 @@
+#include "app/ui/window_kit.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMargins>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include "app/ui/icons.h"
+
+namespace gridgoal::ui {
+
+namespace {
+
+// Accelerator underlines are always shown, in the menu bar and in menus.
+class TUnderlineStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_UnderlineShortcut) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
+// The window manager's frame around our windows. It is known only once a
+// window has been mapped; until then the last one seen stands for it (all
+// our windows carry the same decoration), or a usual title bar.
+QMargins& KnownFrame() {
+  static QMargins frame(1, 24, 1, 1);
+  return frame;
+}
+
+bool FrameKnown(const QWidget& window) { return window.frameGeometry() != window.geometry(); }
+
+QMargins FrameOf(const QWidget& window) {
+  const QRect f = window.frameGeometry(), g = window.geometry();
+  return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+
+// Centres a window when it is first shown, and once more as soon as the
+// window manager has told the real size of its frame, should the frame
+// differ from the one assumed.
+class TCentring : public QObject {
+ public:
+  explicit TCentring(QWidget& window) : QObject(&window), window_(window) {
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Show:
+        if (!event->spontaneous() && !shown_) {
+          shown_ = true;
+          waiting_ = true;
+          CentreOnScreen(window_);
+          // A frame that shows up later than this is the user's business.
+          QTimer::singleShot(1000, this, [this] { waiting_ = false; });
+        }
+        break;
+      case QEvent::Move:
+      case QEvent::Resize:
+        if (waiting_ && FrameKnown(window_)) {
+          waiting_ = false;
+          if (FrameOf(window_) != KnownFrame()) CentreOnScreen(window_);
+        }
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  QWidget& window_;
+  bool shown_ = false;
+  bool waiting_ = false;
+};
+
+}  // namespace
+
+void InstallApplicationStyle() {
+  if (dynamic_cast<TUnderlineStyle*>(QApplication::style())) return;
+  QApplication::setStyle(new TUnderlineStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+}
+
+void SetUpWindow(QWidget& window, const QString& caption, QSize clientSize, TFrame frame) {
+  window.setWindowTitle(caption);
+  Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+  switch (frame) {
+    case TFrame::Single:
+      flags |= Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+               Qt::WindowCloseButtonHint;
+      break;
+    case TFrame::Dialog:
+      flags |= Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+      break;
+    case TFrame::DialogNoClose:
+      flags |= Qt::Dialog;
+      break;
+  }
+  window.setWindowFlags(flags);
+  window.setFixedSize(clientSize);
+  window.setWindowIcon(ProgramIcon());
+  window.setFont(FormFont());
+  new TCentring(window);
+}
+
+void CentreOnScreen(QWidget& window) {
+  QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  if (FrameKnown(window)) KnownFrame() = FrameOf(window);
+  const QMargins m = KnownFrame();
+  const QSize frame(window.width() + m.left() + m.right(), window.height() + m.top() + m.bottom());
+  const QRect area = screen->availableGeometry();
+  // move() places the frame's top left corner.
+  window.move(area.x() + (area.width() - frame.width()) / 2,
+              area.y() + (area.height() - frame.height()) / 2);
+}
+
+QFont FormFont(int pixelHeight, bool bold) {
+  // GNU FreeSans: at 11 pixels every status text fits its fixed box.
+  QFont font(QStringLiteral("FreeSans"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixelHeight);
+  font.setBold(bold);
+  return font;
+}
+
+QFont ArialFont(int pixelHeight, bool bold) {
+  // Liberation Sans has Arial's metrics.
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixelHeight);
+  font.setBold(bold);
+  return font;
+}
+
+QFont TitleFont(int pixelHeight) {
+  QFont font(QStringLiteral("Liberation Sans Narrow"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixelHeight);
+  font.setBold(true);
+  return font;
+}
+
+QColor ToQColor(TColor color) {
+  return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QString& text,
+                  Qt::Alignment align, bool bold) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setFont(FormFont(11, bold));
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(align | Qt::AlignTop);
+  if (geometry.size().isEmpty()) {
+    label->move(geometry.topLeft());
+    label->adjustSize();
+  } else {
+    label->setGeometry(geometry);
+  }
+  return label;
+}
+
+void SetTextColor(QWidget* widget, const QColor& color) {
+  QPalette p = widget->palette();
+  p.setColor(QPalette::WindowText, color);
+  p.setColor(QPalette::Text, color);
+  widget->setPalette(p);
+}
+
+TBevel::TBevel(TShape shape, QWidget* parent) : QWidget(parent), shape_(shape) {}
+
+void TBevel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QColor shadow = palette().color(QPalette::Dark);
+  const QColor light = palette().color(QPalette::Light);
+  const int w = width(), h = height();
+  if (shape_ == TShape::TopLine) {
+    p.setPen(shadow);
+    p.drawLine(0, 0, w - 1, 0);
+    p.setPen(light);
+    p.drawLine(0, 1, w - 1, 1);
+    return;
+  }
+  const bool lowered = shape_ == TShape::Lowered;
+  p.setPen(lowered ? shadow : light);
+  p.drawLine(0, 0, w - 1, 0);
+  p.drawLine(0, 0, 0, h - 1);
+  p.setPen(lowered ? light : shadow);
+  p.drawLine(0, h - 1, w - 1, h - 1);
+  p.drawLine(w - 1, 0, w - 1, h - 1);
+}
+
+QPixmap ProgramPicture() { return ProgramIcon().pixmap(33, 33); }
+
+TTitleBlock AddTitleBlock(QWidget* parent, const char* pictureName, const char* titleName,
+                          const char* editionName) {
+  TTitleBlock block;
+  block.Picture = new QLabel(parent);
+  block.Picture->setObjectName(QString::fromLatin1(pictureName));
+  block.Picture->setGeometry(16, 16, 33, 33);
+  block.Picture->setPixmap(ProgramPicture());
+  block.Title = MakeLabel(parent, titleName, QRect(56, 16, 0, 0), QStringLiteral("Gridgoal 2.11"));
+  block.Title->setFont(TitleFont());
+  block.Title->adjustSize();
+  block.Edition = MakeLabel(parent, editionName, QRect(80, 36, 0, 0), QStringLiteral("Laurel Edition"));
+  SetTextColor(block.Edition, Qt::black);
+  return block;
+}
+
+}  // namespace gridgoal::ui

@@ -1,0 +1,82 @@
+// What every window of the program shares: the application style, the
+// fixed window frames and their centring, the fonts, colours as the core
+// writes them, the program's picture and the title block that most dialogs
+// show in their top left corner.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include "game/board.h"
+
+namespace gridgoal::ui {
+
+// The application's style: the platform's widgets with accelerator
+// underlines always shown.
+void InstallApplicationStyle();
+
+// The frames the program's windows have. None can be resized.
+enum class TFrame {
+  Single,         // main and install window: system menu and minimize button
+  Dialog,         // a dialog frame with only the close button
+  DialogNoClose,  // a dialog frame without title-bar buttons (login)
+};
+
+// Caption, frame, fixed client size, the program's icon and the form font.
+// The window is centred on the screen, frame included, when it is first
+// shown.
+void SetUpWindow(QWidget& window, const QString& caption, QSize clientSize,
+                 TFrame frame = TFrame::Single);
+// Centres a shown window on the screen by its frame.
+void CentreOnScreen(QWidget& window);
+
+// The windows' fonts, from free fonts: the form font (11 pixels high, for
+// MS Sans Serif 8 point), the one for texts in Arial, and the heavy
+// condensed face of the title block (for Impact).
+QFont FormFont(int pixelHeight = 11, bool bold = false);
+QFont ArialFont(int pixelHeight, bool bold = false);
+QFont TitleFont(int pixelHeight = 19);
+
+// $BBGGRR to a QColor.
+QColor ToQColor(TColor color);
+
+// A label as the form designer places one: its name, its place (a zero
+// size means "as large as its text"), its text in the form font.
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QString& text,
+                  Qt::Alignment align = Qt::AlignLeft, bool bold = false);
+// Sets the text colour of a label (or any widget).
+void SetTextColor(QWidget* widget, const QColor& color);
+
+// A bevel: a sunken (lowered) box, a raised box, or a single etched line
+// along its top edge.
+class TBevel : public QWidget {
+ public:
+  enum class TShape { Lowered, Raised, TopLine };
+  TBevel(TShape shape, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  TShape shape_;
+};
+
+// The program's 33 x 33 picture, drawn transparent.
+QPixmap ProgramPicture();
+
+// "Gridgoal 2.11" over "Laurel Edition" beside the program's picture: the
+// picture at (16, 16), the title at (56, 16), the edition at (80, 36).
+struct TTitleBlock {
+  QLabel* Picture;
+  QLabel* Title;
+  QLabel* Edition;
+};
+TTitleBlock AddTitleBlock(QWidget* parent, const char* pictureName, const char* titleName,
+                          const char* editionName);
+
+}  // namespace gridgoal::ui
