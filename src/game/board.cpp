@@ -147,14 +147,17 @@ void TBoard::EndTurn() {
   PlayerTwoToMove = !PlayerTwoToMove;
 }
 
-void TBoard::ApplyPath(const TPath& path) {
-  for (int k = 1; k <= path.Count; ++k) {
-    const TPoint s = path.Steps[k];
-    SetLine(Ball.Row, Ball.Col, s.y, s.x, 1);
-    Ball = {s.y, s.x};
+void TBoard::ApplyPath(const TPath& path, const std::function<void(TPoint, TPoint)>& afterStep) {
+  const int count = path.Count < MaxPathSteps ? path.Count : MaxPathSteps;
+  MatchSteps += count;
+  for (int k = 1; k <= count; ++k) {
+    const TPoint from{Ball.Col, Ball.Row};
+    const TPoint to = path.Steps[k];
+    SetLine(Ball.Row, Ball.Col, to.y, to.x, 1);
+    Ball = {to.y, to.x};
+    if (afterStep) afterStep(from, to);
   }
   Visited[Ball.Row][Ball.Col] = 1;
-  MatchSteps += path.Count;
 }
 
 }  // namespace gridgoal

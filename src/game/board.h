@@ -4,7 +4,9 @@
 // path with one block copy; nothing here allocates during play.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <random>
 
 namespace gridgoal {
@@ -67,6 +69,26 @@ inline constexpr bool OnBoard(int row, int col) {
   return (row == 0 || row == 12) && IsGoalColumn(col);
 }
 
+// A match flag that the computer's thread and the user-interface thread
+// both touch. The turn protocol orders who acts on it (the hand-off
+// synchronises the two threads); the flag itself only has to be free of
+// data races, so every access is a relaxed atomic one, which costs no more
+// than a plain byte on the searches' hot path.
+class TFlag {
+ public:
+  constexpr TFlag(uint8_t value = 0) noexcept : value_(value) {}
+  TFlag(const TFlag& other) noexcept : value_(other) {}
+  TFlag& operator=(const TFlag& other) noexcept { return *this = static_cast<uint8_t>(other); }
+  TFlag& operator=(uint8_t value) noexcept {
+    value_.store(value, std::memory_order_relaxed);
+    return *this;
+  }
+  operator uint8_t() const noexcept { return value_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<uint8_t> value_;
+};
+
 class TBoard {
  public:
   TBoard();
@@ -79,13 +101,14 @@ class TBoard {
   TPath ComputerPath;
   TPoint TurnStart;
 
-  uint8_t GameOver;
+  // Flags that the computer's thread writes or that are read while it runs.
+  TFlag GameOver;
   uint8_t TurnEnds;
-  uint8_t MoveFound;
-  uint8_t PlayerOneToMove;
-  uint8_t PlayerTwoToMove;
+  TFlag MoveFound;
+  TFlag PlayerOneToMove;
+  TFlag PlayerTwoToMove;
   uint8_t MatchNotStarted;
-  uint8_t ForceMove;
+  TFlag ForceMove;
 
   int32_t MatchSteps;
   int32_t MatchSeconds;
@@ -140,8 +163,12 @@ class TBoard {
   // Ends the turn of the side that has just moved.
   void EndTurn();
 
-  // Plays a whole opponent path: lines, ball, end point touched, MatchSteps.
-  void ApplyPath(const TPath& path);
+  // Plays a whole opponent path (at most MaxPathSteps steps): MatchSteps
+  // grows by its Count, each step sets its line and moves the ball, and the
+  // end point is touched. `afterStep`, when given, runs after each step
+  // with the step's two points (the match animates the move there).
+  void ApplyPath(const TPath& path,
+                 const std::function<void(TPoint from, TPoint to)>& afterStep = {});
 
  private:
   std::mt19937 Rng;

@@ -1,17 +1,20 @@
 #include "game/match.h"
 
-#include <algorithm>
-
 namespace gridgoal {
 
 namespace {
 
 constexpr const char* kYourTurn = "Your Turn";
-constexpr const char* kWins = " Wins!";
 
 bool IsGoalPoint(int row, int col) { return (row == 0 || row == 12) && IsGoalColumn(col); }
 
 }  // namespace
+
+TMatchResult MatchResult(TWinner winner, bool computerOpponent, const std::string& playerName) {
+  if (winner == TWinner::SideTwo)
+    return {winner, computerOpponent ? "Computer Wins!" : "Player 2 Wins!", 0x0000FF};
+  return {winner, computerOpponent ? playerName + " Wins!" : "Player 1 Wins!", 0xFF0000};
+}
 
 TMatch::TMatch(TBoard& board, TPixelBuffer& image, IMatchView& view)
     : board_(board), image_(image), view_(view) {}
@@ -40,7 +43,24 @@ void TMatch::DrawStepTo(int trow, int tcol) {
   view_.ShowBoard();
 }
 
+void TMatch::RunDeferredNew() {
+  if (busy_ > 0 || !newDeferred_ || closing_) return;
+  newDeferred_ = false;
+  New1Execute();
+}
+
 void TMatch::PaintBox1MouseDown(TMouseButton button, int x, int y) {
+  // A click that arrives while another is still being handled (during its
+  // waits) or while a result is announced is ignored, never replayed.
+  if (busy_ > 0 || closing_) return;
+  {
+    TBusy busy(*this);
+    HandleClick(button, x, y);
+  }
+  RunDeferredNew();
+}
+
+void TMatch::HandleClick(TMouseButton button, int x, int y) {
   const bool sideMayClick =
       board_.PlayerOneToMove || (board_.PlayerTwoToMove && !ComputerMode());
   if (sideMayClick && !board_.GameOver && button == TMouseButton::Left && x >= 8 &&
@@ -60,27 +80,7 @@ void TMatch::PaintBox1MouseDown(TMouseButton button, int x, int y) {
       view_.EnableAction(TAction::Undo1, true);
 
       if (IsGoalPoint(board_.Ball.Row, board_.Ball.Col)) {
-        board_.GameOver = 1;
-        const bool bottom = board_.Ball.Row == 12;
-        view_.Sleep(200);
-        RedrawPath(board_.CurrentPath, board_.TurnStart);
-        view_.EnableAction(TAction::Undo1, false);
-        if (bottom) {
-          view_.SetLabel3("Yes!");
-          view_.SetLabel6("");
-        } else {
-          view_.SetLabel6("Yes!");
-          view_.SetLabel3("");
-        }
-        view_.ProcessMessages();
-        if (bottom)
-          ShowResult(ComputerMode() ? "Computer Wins!" : "Player 2 Wins!", SideTwoResultColor);
-        else
-          ShowResult(ComputerMode() ? view_.Label5Text() + kWins : "Player 1 Wins!",
-                     SideOneResultColor);
-        // The match is over. A New chosen while the result was on its way
-        // (a key held back during the wait) has started a fresh match that
-        // this click must not pass or play in.
+        ScoreByClick();
         return;
       }
     }
@@ -91,32 +91,69 @@ void TMatch::PaintBox1MouseDown(TMouseButton button, int x, int y) {
       StartMatch();
     }
   }
+  if (board_.TurnEnds) EndHumanTurn();
+}
 
-  if (board_.TurnEnds) {
+void TMatch::ScoreByClick() {
+  board_.GameOver = 1;
+  const bool bottom = board_.Ball.Row == 12;
+  view_.Sleep(200);
+  if (closing_) return;
+  RedrawPath(board_.CurrentPath, board_.TurnStart);
+  view_.EnableAction(TAction::Undo1, false);
+  if (bottom) {
+    view_.SetLabel3("Yes!");
+    view_.SetLabel6("");
+  } else {
+    view_.SetLabel6("Yes!");
+    view_.SetLabel3("");
+  }
+  view_.ProcessMessages();
+  if (closing_) return;
+  ShowResult(MatchResult(bottom ? TWinner::SideTwo : TWinner::SideOne, ComputerMode(),
+                         view_.Label5Text()));
+}
+
+void TMatch::EndHumanTurn() {
+  view_.Sleep(200);
+  if (closing_) return;
+  RedrawPath(board_.CurrentPath, board_.TurnStart);
+  board_.EndTurn();
+  view_.EnableAction(TAction::Undo1, false);
+  if (board_.PlayerOneToMove) {
+    view_.SetLabel3("");
+    view_.SetLabel6(kYourTurn);
+  } else {
+    view_.SetLabel6("");
+  }
+  if (ComputerMode()) {
+    view_.SetLabel3("Thinking...");
     view_.Sleep(200);
-    RedrawPath(board_.CurrentPath, board_.TurnStart);
-    board_.EndTurn();
-    view_.EnableAction(TAction::Undo1, false);
-    if (board_.PlayerOneToMove) {
-      view_.SetLabel3("");
-      view_.SetLabel6(kYourTurn);
-    } else {
-      view_.SetLabel6("");
-    }
-    if (ComputerMode()) {
-      view_.SetLabel3("Thinking...");
-      view_.Sleep(200);
-      if (opponents_) opponents_->StartTurn(view_.SelectedOpponent());
-      view_.EnableAction(TAction::Force1, true);
-    } else if (board_.PlayerTwoToMove) {
-      view_.SetLabel3(kYourTurn);
-    }
+    if (closing_) return;
+    if (opponents_) opponents_->StartTurn(view_.SelectedOpponent());
+    view_.EnableAction(TAction::Force1, true);
+  } else if (board_.PlayerTwoToMove) {
+    view_.SetLabel3(kYourTurn);
   }
 }
 
 void TMatch::New1Execute() {
+  // Chosen while a click or a result is still being handled: asked as soon
+  // as that is over, so the choice is neither lost nor mixed into it.
+  if (busy_ > 0) {
+    newDeferred_ = true;
+    return;
+  }
+  if (closing_) return;
+  TBusy busy(*this);  // a second New meanwhile is the same New
+  newDeferred_ = false;
   view_.MessageBeep(TBeep::Question);
   if (view_.AskYesNo("Are you sure you want to start a new game?") != TAnswer::Yes) return;
+  if (closing_) return;
+  StartNewGame();
+}
+
+void TMatch::StartNewGame() {
   if (opponents_) opponents_->StopAll();
   RecordPlayingTime();
   view_.SetLabel3("");
@@ -126,9 +163,11 @@ void TMatch::New1Execute() {
   view_.EnableAction(TAction::Force1, false);
   NewGame();
   view_.ShowBoard();
+  newDeferred_ = false;  // a New chosen during the wait above is this one
 }
 
 void TMatch::Undo1Execute() {
+  if (busy_ > 0) return;  // the turn is being ended or the match announced
   TPath& path = board_.CurrentPath;
   if (path.Count <= 0) return;
   const TPoint previous = path.Count == 1 ? path.Head : path.Steps[path.Count - 1];
@@ -153,9 +192,12 @@ void TMatch::RecordPlayingTime() {
   board_.MatchSeconds = 0;
 }
 
-void TMatch::FormCloseQuery() { RecordPlayingTime(); }
+void TMatch::FormCloseQuery() {
+  closing_ = true;
+  RecordPlayingTime();
+}
 
-void TMatch::ApplyComputerPath(TPath path) {
+void TMatch::ApplyComputerPath(const TPath& path) {
   view_.EnableAction(TAction::Force1, false);
   if (!board_.MoveFound) {
     view_.SetLabel3("I Give Up!");
@@ -165,19 +207,14 @@ void TMatch::ApplyComputerPath(TPath path) {
   view_.EnableAction(TAction::New1, false);
   view_.SetLabel3("Look!");
   view_.ProcessMessages();
-  const int count = std::min<int>(path.Count, MaxPathSteps);
-  board_.MatchSteps += count;
-  for (int k = 1; k <= count; ++k) {
-    const TPoint s = path.Steps[k];
-    DrawStepTo(s.y, s.x);
-    board_.SetLine(board_.Ball.Row, board_.Ball.Col, s.y, s.x, 1);
-    board_.Ball = {s.y, s.x};
+  board_.ApplyPath(path, [this](TPoint from, TPoint to) {
+    DrawStep(image_, board_, from, to);
+    view_.ShowBoard();
     for (int i = 0; i < 5; ++i) {
       view_.ProcessMessages();
       view_.Sleep(100);
     }
-  }
-  board_.Visited[board_.Ball.Row][board_.Ball.Col] = 1;
+  });
   view_.SetLabel3("");
   if (path.Head.y == 12 && IsGoalColumn(path.Head.x))
     view_.SetLabel3("Yes!");
@@ -193,13 +230,27 @@ void TMatch::RedrawPath(const TPath& path, TPoint start) {
   view_.ShowBoard();
 }
 
-void TMatch::ShowResult(const std::string& text, TColor color) {
-  view_.StopClock();
-  view_.Sleep(200);
-  view_.ShowVictory(text, color);
-  EnableMatchLocked(true);
-  view_.EnableAction(TAction::Undo1, false);
-  view_.EnableAction(TAction::Force1, false);
+void TMatch::AnnounceComputerResult(TWinner winner) {
+  {
+    TBusy busy(*this);
+    view_.ProcessMessages();
+    if (!closing_) ShowResult(MatchResult(winner, /*computerOpponent=*/true, view_.Label5Text()));
+  }
+  RunDeferredNew();
+}
+
+void TMatch::ShowResult(const TMatchResult& result) {
+  {
+    TBusy busy(*this);
+    view_.StopClock();
+    view_.Sleep(200);
+    // A window that is closing shows no result any more.
+    if (!closing_) view_.ShowVictory(result);
+    EnableMatchLocked(true);
+    view_.EnableAction(TAction::Undo1, false);
+    view_.EnableAction(TAction::Force1, false);
+  }
+  RunDeferredNew();
 }
 
 }  // namespace gridgoal

@@ -165,11 +165,15 @@ void DrawPitch(TPixelBuffer& image) {
   c.Line(166, 236, 166, 286);
 }
 
-void DrawStep(TPixelBuffer& image, const TBoard& board, int trow, int tcol) {
+void DrawStep(TPixelBuffer& image, const TBoard& board, TPoint from, TPoint to) {
   TCanvas c(image);
   c.PenColor = board.PlayerOneToMove ? board.PlayerOneStepColor : board.PlayerTwoStepColor;
   c.PenWidth = 2;
-  c.Line(PointX(board.Ball.Col), PointY(board.Ball.Row), PointX(tcol), PointY(trow));
+  c.Line(PointX(from.x), PointY(from.y), PointX(to.x), PointY(to.y));
+}
+
+void DrawStep(TPixelBuffer& image, const TBoard& board, int trow, int tcol) {
+  DrawStep(image, board, TPoint{board.Ball.Col, board.Ball.Row}, TPoint{tcol, trow});
 }
 
 void RedrawPath(TPixelBuffer& image, const TBoard& board, const TPath& path, TPoint start) {

@@ -80,7 +80,9 @@ int RowFromY(int y);
 // The empty pitch.
 void DrawPitch(TPixelBuffer& image);
 
-// A step from the ball to (trow, tcol) in the mover's step colour, width 2.
+// A step from `from` to `to` in the mover's step colour, width 2.
+void DrawStep(TPixelBuffer& image, const TBoard& board, TPoint from, TPoint to);
+// The same from the ball to (trow, tcol).
 void DrawStep(TPixelBuffer& image, const TBoard& board, int trow, int tcol);
 
 // A finished turn from `start` through path.Steps[1..Count] in the line

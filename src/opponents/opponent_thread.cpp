@@ -44,23 +44,11 @@ void TOpponentThread::FinishMove() {
   host_.ApplyComputerPath(board_.ComputerPath);
   if (abandoned_) return;  // New ran inside the animation's message loop
   host_.RedrawPath(board_.ComputerPath, board_.TurnStart);
-  if (board_.GameOver && !Terminated()) {
-    host_.ProcessMessages();
-    if (abandoned_) return;  // the board is a new game now: nothing to announce
-    if (board_.MoveFound)
-      host_.ShowResult("Computer Wins!", ComputerWinsColor);
-    else
-      host_.ShowResult(host_.CurrentPlayerName() + " Wins!", PlayerWinsColor);
-  }
+  if (board_.GameOver && !Terminated())
+    host_.AnnounceResult(board_.MoveFound ? TWinner::SideTwo : TWinner::SideOne);
 }
 
-void TOpponentThread::HandTurnBack() {
-  board_.PlayerOneToMove = board_.PlayerOneToMove ? 0 : 1;
-  board_.PlayerTwoToMove = board_.PlayerTwoToMove ? 0 : 1;
-  board_.CurrentPath.Count = 0;
-  board_.MoveFound = 1;
-  board_.TurnStart = {board_.Ball.Col, board_.Ball.Row};
-}
+void TOpponentThread::HandTurnBack() { board_.EndTurn(); }
 
 TBlindOpponent::TBlindOpponent(const TOpponentContext& context, bool createSuspended)
     : TOpponentThread(TLevel::Blind, context, createSuspended) {

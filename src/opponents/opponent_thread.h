@@ -40,13 +40,11 @@ namespace gridgoal {
 class IMatchHost {
  public:
   virtual ~IMatchHost() = default;
-  // Plays the path (passed as a copy) or gives up when MoveFound is 0.
-  virtual void ApplyComputerPath(TPath path) = 0;
+  // Plays the path or gives up when MoveFound is 0.
+  virtual void ApplyComputerPath(const TPath& path) = 0;
   virtual void RedrawPath(const TPath& path, TPoint start) = 0;
-  virtual void ShowResult(const std::string& text, TColor color) = 0;
-  // The text of Label5: the current player's name.
-  virtual std::string CurrentPlayerName() = 0;
-  virtual void ProcessMessages() = 0;
+  // The move decided the match: announces the winner.
+  virtual void AnnounceResult(TWinner winner) = 0;
 };
 
 // The levels' search (RunSearch in the program; tests may inject another).
@@ -60,9 +58,6 @@ struct TOpponentContext {
   THandOff& HandOff;
   TSearchFunction Search = RunSearch;
 };
-
-inline constexpr TColor ComputerWinsColor = 0x0000FF;  // $BBGGRR: red
-inline constexpr TColor PlayerWinsColor = 0xFF0000;    // blue
 
 // What the three levels share. The level classes below add only what
 // differs (Blind's first-path fallback).

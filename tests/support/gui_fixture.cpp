@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QTest>
+#include <QtGui/qpa/qwindowsysteminterface.h>
 
 #include "game/render.h"
 #include "app/ui/services.h"
@@ -23,6 +24,9 @@ TScriptedUi::TScriptedUi() {
   s.Sleep = [this](int ms) {
     SleptMs += ms;
     if (OnSleep) OnSleep();
+    // No time passes, but the window's events are processed as in the
+    // program's own waits.
+    ui::WaitProcessingEvents(0);
   };
   s.ExecModal = [this](QDialog& dialog) {
     if (auto* v = dynamic_cast<ui::TVictoryForm*>(&dialog)) {
@@ -49,6 +53,8 @@ void MainFormTest::SetUp() {
   if (form_->ShouldEnd()) return;
   form_->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+  form_->activateWindow();  // keyboard shortcuts reach an active window only
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
 }
 
 std::string MainFormTest::StoreFile() const {
@@ -73,6 +79,28 @@ void MainFormTest::Click(int x, int y, Qt::MouseButton button) {
 void MainFormTest::ClickPoint(int row, int col) { Click(PointX(col), PointY(row)); }
 
 void MainFormTest::Trigger(QAction* action) { action->trigger(); }
+
+void MainFormTest::QueueClick(int row, int col) {
+  QWindow* window = form_->windowHandle();
+  const QPointF local = QPointF(form_->PaintBox1->mapTo(form_.get(), QPoint(PointX(col), PointY(row))));
+  const QPointF global = window->mapToGlobal(local);
+  using Q = QWindowSystemInterface;
+  Q::handleMouseEvent<Q::AsynchronousDelivery>(window, local, global, Qt::LeftButton, Qt::LeftButton,
+                                               QEvent::MouseButtonPress);
+  Q::handleMouseEvent<Q::AsynchronousDelivery>(window, local, global, Qt::NoButton, Qt::LeftButton,
+                                               QEvent::MouseButtonRelease);
+}
+
+void MainFormTest::QueueKey(int key, Qt::KeyboardModifiers modifiers) {
+  using Q = QWindowSystemInterface;
+  Q::handleKeyEvent<Q::AsynchronousDelivery>(form_->windowHandle(), QEvent::KeyPress, key, modifiers);
+  Q::handleKeyEvent<Q::AsynchronousDelivery>(form_->windowHandle(), QEvent::KeyRelease, key, modifiers);
+}
+
+void MainFormTest::QueueClose() {
+  using Q = QWindowSystemInterface;
+  Q::handleCloseEvent<Q::AsynchronousDelivery>(form_->windowHandle());
+}
 
 void MainFormTest::WaitForComputer(TLevel level) {
   ASSERT_TRUE(form_->Opponents().Object(level).WaitFor());

@@ -61,6 +61,12 @@ class MainFormTest : public ::testing::Test {
   // Left click on a grid point.
   void ClickPoint(int row, int col);
   void Trigger(QAction* action);
+  // Input as the window system delivers it: queued, and handled the next
+  // time the window's events are processed (in a wait, say), the way a
+  // real click or key press made while a handler runs arrives.
+  void QueueClick(int row, int col);
+  void QueueKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  void QueueClose();
   // Runs before the window is created, with the store file the window will
   // use (in a fresh temporary folder; the file does not exist yet).
   virtual void PrepareStore(const std::string&) {}

@@ -2,10 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
-#include <QThread>
+#include <QTimer>
 
 namespace gridgoal::ui {
 
@@ -45,22 +44,23 @@ TUiServices RealServices() {
     if (r == QMessageBox::No) return TAnswer::No;
     return TAnswer::Ok;
   };
-  s.Sleep = [](int ms) {
-    // Paint and timer events keep flowing; clicks and keys are held back
-    // and delivered after the handler, as they would be after a real sleep.
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents,
-                                      std::max<int>(1, ms - static_cast<int>(clock.elapsed())));
-      QThread::msleep(1);
-    }
-  };
+  s.Sleep = WaitProcessingEvents;
   s.ExecModal = [](QDialog& dialog) { return dialog.exec(); };
   return s;
 }
 
 }  // namespace
+
+void WaitProcessingEvents(int ms) {
+  QEventLoop loop;
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  timer.start(std::max(ms, 0));
+  // Returns at once when the application is quitting.
+  loop.exec();
+}
 
 TUiServices& Services() {
   static TUiServices services = RealServices();

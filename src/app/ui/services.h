@@ -19,12 +19,17 @@ struct TUiServices {
   std::function<void(TBeep)> MessageBeep;
   // A modal message box of the given kind; returns the button pressed.
   std::function<TAnswer(const QString& text, TBeep kind, TBoxButtons buttons)> MessageBox;
-  // Blocks the handler for ms milliseconds; window repaints go on, user
-  // input waits until the handler returns.
+  // Waits ms milliseconds inside the handler, processing the window's
+  // events meanwhile (repaints, clicks, keys and menu commands alike: each
+  // handler decides by the state whether it acts). Tests make the time
+  // zero and keep the event processing (WaitProcessingEvents(0)).
   std::function<void(int ms)> Sleep;
   // Shows a dialog modally and returns its result.
   std::function<int(QDialog&)> ExecModal;
 };
+
+// The real wait: an event loop that a timer ends after ms milliseconds.
+void WaitProcessingEvents(int ms);
 
 // The process-wide services, set to the real ones at first use.
 TUiServices& Services();

@@ -21,16 +21,13 @@ namespace {
 // The opponent's finish reaches the match controller through this.
 class TMatchHost final : public IMatchHost {
  public:
-  TMatchHost(TMatch& match, TMainForm& form) : match_(match), form_(form) {}
-  void ApplyComputerPath(TPath path) override { match_.ApplyComputerPath(path); }
+  explicit TMatchHost(TMatch& match) : match_(match) {}
+  void ApplyComputerPath(const TPath& path) override { match_.ApplyComputerPath(path); }
   void RedrawPath(const TPath& path, TPoint start) override { match_.RedrawPath(path, start); }
-  void ShowResult(const std::string& text, TColor color) override { match_.ShowResult(text, color); }
-  std::string CurrentPlayerName() override { return form_.Label5->text().toStdString(); }
-  void ProcessMessages() override { QCoreApplication::processEvents(); }
+  void AnnounceResult(TWinner winner) override { match_.AnnounceComputerResult(winner); }
 
  private:
   TMatch& match_;
-  TMainForm& form_;
 };
 
 QString ColorName(const QColor& c) { return c.isValid() ? c.name() : QStringLiteral("palette(highlight)"); }
@@ -272,7 +269,7 @@ void TMainForm::FormCreate() {
   const bool listSound = CheckPlayerStore();
   // Placeholders, one per level, created suspended; each computer turn
   // replaces the object of its level by a running one.
-  host_ = std::make_unique<TMatchHost>(match_, *this);
+  host_ = std::make_unique<TMatchHost>(match_);
   opponents_ = std::make_unique<TOpponents>(board_, *host_, search_);
   opponents_->HandOff().SetWakeUp([this] {
     QMetaObject::invokeMethod(
@@ -451,8 +448,8 @@ TAnswer TMainForm::AskYesNo(const std::string& text) {
   return Services().MessageBox(QString::fromStdString(text), TBeep::Question, TBoxButtons::YesNo);
 }
 
-void TMainForm::ShowVictory(const std::string& text, TColor color) {
-  TVictoryForm victory(QString::fromStdString(text), ToQColor(color), board_, this);
+void TMainForm::ShowVictory(const TMatchResult& result) {
+  TVictoryForm victory(QString::fromStdString(result.Text), ToQColor(result.Color), board_, this);
   Services().ExecModal(victory);
 }
 

@@ -142,7 +142,7 @@ class TMainForm : public QWidget, private IMatchView {
   void ProcessMessages() override;
   void MessageBeep(TBeep kind) override;
   TAnswer AskYesNo(const std::string& text) override;
-  void ShowVictory(const std::string& text, TColor color) override;
+  void ShowVictory(const TMatchResult& result) override;
 
   TBoard& board_;
   TSearchFunction search_;

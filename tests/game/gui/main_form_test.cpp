@@ -220,8 +220,8 @@ TEST_F(MainWindow, BouncingTurnAndUndoBackToItsStart) {
 
 TEST_F(MainWindow, GoalsAnnounceTheWinnerInItsColour) {
   struct Case { int dir; const char* text; TColor color; const char* yes3; const char* yes6; };
-  for (const Case& c : {Case{-1, "Player 1 Wins!", SideOneResultColor, "", "Yes!"},
-                        Case{+1, "Player 2 Wins!", SideTwoResultColor, "Yes!", ""}}) {
+  for (const Case& c : {Case{-1, "Player 1 Wins!", 0xFF0000, "", "Yes!"},
+                        Case{+1, "Player 2 Wins!", 0x0000FF, "Yes!", ""}}) {
     ui_->Answers.push_back(TAnswer::Yes);
     Trigger(form_->New1);
     ui_->Victories.clear();

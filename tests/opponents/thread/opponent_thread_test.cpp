@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "opponents/opponent_thread.h"
@@ -20,11 +21,6 @@ namespace gridgoal {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct TShown {
-  std::string Text;
-  TColor Color;
-};
 
 // The main window as FinishMove sees it. It plays the path on the board the
 // way the match controller does and notes every call.
@@ -35,37 +31,32 @@ class TFakeHost final : public IMatchHost {
   std::thread::id ui = std::this_thread::get_id();
   bool allOnUiThread = true;
   std::vector<std::string> calls;
-  std::vector<TShown> shown;
+  std::vector<TWinner> announced;
   // The board as ApplyComputerPath found it.
   TPoint turnStartAtApply{-9, -9};
   uint8_t twoToMoveAtApply = 0;
   uint8_t moveFoundAtApply = 0;
   TPath pathAtApply{};
-  std::function<void()> onProcessMessages, onShowResult, onApply;
+  std::function<void()> onAnnounce, onApply;
 
-  void ApplyComputerPath(TPath path) override {
+  void ApplyComputerPath(const TPath& path) override {
     Note("Apply");
     turnStartAtApply = board_.TurnStart;
     twoToMoveAtApply = board_.PlayerTwoToMove;
     moveFoundAtApply = board_.MoveFound;
     pathAtApply = path;
-    if (onApply) onApply();
     if (!board_.MoveFound) {
       board_.GameOver = 1;  // "I Give Up!"
-      return;
+    } else {
+      board_.ApplyPath(path);
     }
-    board_.ApplyPath(path);
+    if (onApply) onApply();
   }
   void RedrawPath(const TPath&, TPoint) override { Note("Redraw"); }
-  void ShowResult(const std::string& text, TColor color) override {
-    Note("ShowResult");
-    shown.push_back({text, color});
-    if (onShowResult) onShowResult();
-  }
-  std::string CurrentPlayerName() override { return "Alice"; }
-  void ProcessMessages() override {
-    Note("ProcessMessages");
-    if (onProcessMessages) onProcessMessages();
+  void AnnounceResult(TWinner winner) override {
+    Note("Announce");
+    announced.push_back(winner);
+    if (onAnnounce) onAnnounce();
   }
 
  private:
@@ -241,9 +232,7 @@ TEST_F(OpponentsTest, WakeUpLetsTheEventLoopServeTheHandOff) {
 struct ResultCase {
   const char* name;
   bool goal;
-  std::vector<std::string> calls;
-  std::string text;
-  TColor color;
+  TWinner winner;
 };
 
 void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
@@ -257,10 +246,8 @@ TEST_P(Result, IsAnnouncedAfterTheMove) {
   };
   opponents.StartTurn(TLevel::Beginner);
   EXPECT_TRUE(opponents.Object(TLevel::Beginner).WaitFor());
-  EXPECT_EQ(host.calls, c.calls);
-  ASSERT_EQ(host.shown.size(), 1u);
-  EXPECT_EQ(host.shown[0].Text, c.text);
-  EXPECT_EQ(host.shown[0].Color, c.color);
+  EXPECT_EQ(host.calls, (Calls{"Apply", "Redraw", "Announce"}));
+  EXPECT_EQ(host.announced, std::vector<TWinner>{c.winner});
   EXPECT_EQ(board.GameOver, 1);
   EXPECT_EQ(board.PlayerOneToMove, 1);  // handed back all the same
 }
@@ -268,10 +255,8 @@ TEST_P(Result, IsAnnouncedAfterTheMove) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Result,
     ::testing::Values(
-        ResultCase{"ComputerScores", true, {"Apply", "Redraw", "ProcessMessages", "ShowResult"},
-                   "Computer Wins!", 0x0000FF},
-        ResultCase{"ComputerGivesUp", false, {"Apply", "Redraw", "ProcessMessages", "ShowResult"},
-                   "Alice Wins!", 0xFF0000}),
+        ResultCase{"ComputerScores", true, TWinner::SideTwo},
+        ResultCase{"ComputerGivesUp", false, TWinner::SideOne}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OpponentsTest, BlindPlaysItsFirstPathWhenNothingShortWasChosen) {
@@ -323,7 +308,7 @@ TEST_P(Force, PlaysTheBestSoFarWithoutAResultWindow) {
   EXPECT_EQ(board.ForceMove, 1);
   EXPECT_TRUE(opponents.Object(TLevel::Medium).WaitFor());
 
-  EXPECT_EQ(host.calls, (Calls{"Apply", "Redraw"}));  // no ProcessMessages, no ShowResult
+  EXPECT_EQ(host.calls, (Calls{"Apply", "Redraw"}));  // no result announced
   EXPECT_EQ(host.moveFoundAtApply, c.moveFoundAtApply);
   EXPECT_EQ(board.GameOver, c.gameOver);
   EXPECT_EQ(board.PlayerOneToMove, 1);
@@ -416,7 +401,7 @@ TEST_F(OpponentsTest, FailingFinishStillHandsTheTurnBack) {
 // the new game nor hand a turn back into it.
 struct NestedNewCase {
   const char* name;
-  bool fromResultWindow;  // else from the message processing before it
+  bool fromResult;  // else from the animation of the move
   std::vector<std::string> calls;
 };
 
@@ -427,11 +412,12 @@ class NestedNew : public OpponentsTest, public ::testing::WithParamInterface<Nes
 TEST_P(NestedNew, LeavesTheNewGameAlone) {
   const NestedNewCase& c = GetParam();
   behaviour = [](TBoard& b, const std::atomic<bool>&, TBlindFallback*) { Choose(b, kGoalPath); };
-  auto newGame = [&] {
+  bool done = false;
+  (c.fromResult ? host.onAnnounce : host.onApply) = [&] {
+    if (std::exchange(done, true)) return;  // once
     opponents.StopAll();
     board.NewGame(TStyle::XP);
   };
-  (c.fromResultWindow ? host.onShowResult : host.onProcessMessages) = newGame;
 
   opponents.StartTurn(TLevel::Medium);
   TOpponentThread& object = opponents.Object(TLevel::Medium);
@@ -457,18 +443,17 @@ TEST_P(NestedNew, LeavesTheNewGameAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NestedNew,
-    ::testing::Values(NestedNewCase{"FromMessageProcessing", false,
-                                    {"Apply", "Redraw", "ProcessMessages"}},
-                      NestedNewCase{"FromResultWindow", true,
-                                    {"Apply", "Redraw", "ProcessMessages", "ShowResult"}}),
+    ::testing::Values(NestedNewCase{"FromTheAnimation", false, {"Apply"}},
+                      NestedNewCase{"FromTheResult", true, {"Apply", "Redraw", "Announce"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OpponentsTest, TurnStartedInsideAFinishAfterANestedNew) {
   // Inside the finish: New, side 1 moves on the new board, and its turn end
   // starts the computer again while the old worker is still in its hand-off.
   behaviour = [](TBoard& b, const std::atomic<bool>&, TBlindFallback*) { Choose(b, kGoalPath); };
-  host.onProcessMessages = [&] {
-    host.onProcessMessages = nullptr;
+  bool done = false;
+  host.onAnnounce = [&] {
+    if (std::exchange(done, true)) return;  // once
     opponents.StopAll();
     board.NewGame(TStyle::XP);
     board.HumanStep(5, 4);

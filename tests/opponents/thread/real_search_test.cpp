@@ -25,12 +25,11 @@ class TRecordingHost final : public IMatchHost {
  public:
   explicit TRecordingHost(TBoard& board) : board_(board) {}
   std::vector<std::string> calls;
-  std::string shownText;
-  TColor shownColor = 0;
+  std::vector<TWinner> announced;
   TPath played{};
   uint8_t moveFoundAtApply = 0;
 
-  void ApplyComputerPath(TPath path) override {
+  void ApplyComputerPath(const TPath& path) override {
     calls.push_back("Apply");
     moveFoundAtApply = board_.MoveFound;
     played = path;
@@ -41,13 +40,10 @@ class TRecordingHost final : public IMatchHost {
     board_.ApplyPath(path);
   }
   void RedrawPath(const TPath&, TPoint) override { calls.push_back("Redraw"); }
-  void ShowResult(const std::string& text, TColor color) override {
-    calls.push_back("ShowResult");
-    shownText = text;
-    shownColor = color;
+  void AnnounceResult(TWinner winner) override {
+    calls.push_back("Announce");
+    announced.push_back(winner);
   }
-  std::string CurrentPlayerName() override { return "Bob"; }
-  void ProcessMessages() override { calls.push_back("ProcessMessages"); }
 
  private:
   TBoard& board_;
@@ -142,8 +138,7 @@ struct EndCase {
   const char* name;
   TLevel level;
   bool stuck;  // else a goal is one step away
-  const char* text;
-  TColor color;
+  TWinner winner;
 };
 
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
@@ -161,9 +156,8 @@ TEST_P(MatchEnd, IsAnnounced) {
   }
   opponents.StartTurn(c.level);
   ASSERT_TRUE(opponents.Object(c.level).WaitFor());
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"Apply", "Redraw", "ProcessMessages", "ShowResult"}));
-  EXPECT_EQ(host.shownText, c.text);
-  EXPECT_EQ(host.shownColor, c.color);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"Apply", "Redraw", "Announce"}));
+  EXPECT_EQ(host.announced, std::vector<TWinner>{c.winner});
   EXPECT_EQ(board.GameOver, 1);
   if (!c.stuck) {
     EXPECT_EQ(board.Ball.Row, 12);
@@ -172,12 +166,12 @@ TEST_P(MatchEnd, IsAnnounced) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MatchEnd,
-    ::testing::Values(EndCase{"BlindScores", TLevel::Blind, false, "Computer Wins!", 0x0000FF},
-                      EndCase{"BeginnerScores", TLevel::Beginner, false, "Computer Wins!", 0x0000FF},
-                      EndCase{"MediumScores", TLevel::Medium, false, "Computer Wins!", 0x0000FF},
-                      EndCase{"BlindGivesUp", TLevel::Blind, true, "Bob Wins!", 0xFF0000},
-                      EndCase{"BeginnerGivesUp", TLevel::Beginner, true, "Bob Wins!", 0xFF0000},
-                      EndCase{"MediumGivesUp", TLevel::Medium, true, "Bob Wins!", 0xFF0000}),
+    ::testing::Values(EndCase{"BlindScores", TLevel::Blind, false, TWinner::SideTwo},
+                      EndCase{"BeginnerScores", TLevel::Beginner, false, TWinner::SideTwo},
+                      EndCase{"MediumScores", TLevel::Medium, false, TWinner::SideTwo},
+                      EndCase{"BlindGivesUp", TLevel::Blind, true, TWinner::SideOne},
+                      EndCase{"BeginnerGivesUp", TLevel::Beginner, true, TWinner::SideOne},
+                      EndCase{"MediumGivesUp", TLevel::Medium, true, TWinner::SideOne}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A position where the level's search runs for a long time.
