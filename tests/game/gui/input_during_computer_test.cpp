@@ -23,19 +23,27 @@ class InputMidHandler : public MainFormTest {
 };
 
 TEST_F(InputMidHandler, AClickDuringTheComputersMoveIsIgnoredNotReplayed) {
-  // The computer answers the first step at once; while its move is shown,
-  // a click lands next to where the move ends.
-  int queued = 0;
+  // The computer answers the first step at once. In the very last wait of
+  // its move, when nothing of the animation is left to process events, a
+  // click lands next to where the move ends.
+  int sleepsShown = 0;
+  bool queued = false;
   ui_->OnSleep = [&] {
-    if (form_->Label3->text() != "Look!" || queued) return;
-    ++queued;
+    if (form_->Label3->text() != "Look!") return;
     const TPath& path = board_->ComputerPath;
-    const TPoint end = path.Steps[path.Count];
-    QueueClick(end.y, end.x == 0 ? 1 : end.x - 1);
+    if (++sleepsShown < 5 * path.Count) return;
+    // A step side 1 could make from there once its turn has come.
+    for (int d = 0; d < 8 && !queued; ++d) {
+      const TBall b = board_->Ball;
+      const int row = b.Row + board_->Directions[d].y, col = b.Col + board_->Directions[d].x;
+      if (row == 12 || !board_->LegalStep(b.Row, b.Col, d)) continue;
+      QueueClick(row, col);
+      queued = true;
+    }
   };
   ClickPoint(5, 4);
   WaitForComputer(TLevel::Blind);
-  ASSERT_EQ(queued, 1);
+  ASSERT_TRUE(queued);
   QTest::qWait(1);  // whatever is still queued now reaches the window
   const TPath& path = board_->ComputerPath;
   const TPoint end = path.Steps[path.Count];
@@ -55,6 +63,10 @@ TEST_F(InputMidHandler, NewDuringTheWaitBeforeTheComputerStartsIsAsked) {
   };
   ui_->Answers.push_back(TAnswer::Yes);
   ClickPoint(5, 4);
+  // Blind answers at once: let its move wait for the window before anything
+  // queued is handled, as it does when the computer is quick.
+  for (int i = 0; i < 5000 && !board_->MatchNotStarted && !form_->Opponents().HandOff().Pending(); ++i)
+    QTest::qSleep(1);
   QTest::qWait(1);
   ASSERT_EQ(ui_->Boxes.size(), 1u);
   EXPECT_EQ(ui_->Boxes[0].Text, "Are you sure you want to start a new game?");
