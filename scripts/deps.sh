@@ -2,7 +2,7 @@
 # build needs when any is missing (apt-get, through sudo when not root).
 gridgoal_packages=(
   g++ cmake make pkg-config
-  qt6-base-dev qt6-base-private-dev libgl-dev
+  qt6-base-dev qt6-base-private-dev qt6-svg-dev libgl-dev
   libsqlite3-dev
   libgtest-dev
   fonts-liberation fonts-freefont-ttf

@@ -26,19 +26,23 @@ void Normalize(int& x1, int& y1, int& x2, int& y2) {
 
 // ------------------------------------------------------------ TPixelBuffer
 
+namespace {
+constexpr uint32_t kOpaque = 0xFF000000;
+}
+
 TPixelBuffer::TPixelBuffer(int width, int height)
     : width_(width > 0 ? width : 0),
       height_(height > 0 ? height : 0),
-      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0) {}
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), kOpaque) {}
 
 TColor TPixelBuffer::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-  return pixels_[static_cast<size_t>(y) * width_ + x];
+  return pixels_[static_cast<size_t>(y) * width_ + x] & ~kOpaque;
 }
 
 void TPixelBuffer::SetPixel(int x, int y, TColor color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  pixels_[static_cast<size_t>(y) * width_ + x] = color;
+  pixels_[static_cast<size_t>(y) * width_ + x] = (color & ~kOpaque) | kOpaque;
 }
 
 // ------------------------------------------------------------------ TCanvas

@@ -16,15 +16,22 @@
 // is symmetric: the centre circle (67, 112, 166, 211) spans x 67..165 and
 // y 112..210 around the pixel (116, 161).
 // Colours are $BBGGRR values (red in the low byte); pixels are stored row
-// by row, Width() per row.
+// by row, Width() per row, each with 0xFF in its top byte: in memory the
+// bytes of a pixel are red, green, blue and an opaque filler, so a window
+// can show the buffer as it is (an RGBX image) without converting it.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
 #include "game/board.h"
 
 namespace gridgoal {
+
+// The stored layout is byte order red, green, blue, filler only on a
+// little-endian machine.
+static_assert(std::endian::native == std::endian::little);
 
 constexpr int BoardWidth = 233;
 constexpr int BoardHeight = 323;
@@ -43,13 +50,14 @@ class TPixelBuffer {
   // Pixels outside the buffer read as 0 and ignore writes (clipping).
   TColor Pixel(int x, int y) const;
   void SetPixel(int x, int y, TColor color);
-  const TColor* Data() const { return pixels_.data(); }
+  // The stored pixels (see the raster rules above for their layout).
+  const uint32_t* Data() const { return pixels_.data(); }
   friend bool operator==(const TPixelBuffer&, const TPixelBuffer&) = default;
 
  private:
   int width_;
   int height_;
-  std::vector<TColor> pixels_;
+  std::vector<uint32_t> pixels_;
 };
 
 // A pen and brush over a buffer, with the raster rules above.

@@ -1,8 +1,9 @@
-// The program's own small command icons and window icon, drawn at start.
+// The program's icons, SVG files in the program's resources (icons.qrc).
 #pragma once
 
 #include <QIcon>
 #include <QList>
+#include <QPixmap>
 
 namespace gridgoal::ui {
 
@@ -10,6 +11,9 @@ namespace gridgoal::ui {
 // 3 scores, 4 Exit, 5 Rename, 6 Delete, 7 Change Password, 8 Select Player,
 // 9 Help Topics, 10 file, 11 About).
 QList<QIcon> CommandIcons();
+// The program's own icon: windows, the desktop entry, the file type.
 QIcon ProgramIcon();
+// The cup of the scores command, as large as a window's picture wants it.
+QPixmap CupPicture(int size);
 
 }  // namespace gridgoal::ui

@@ -31,7 +31,7 @@ class TUnderlineStyle : public QProxyStyle {
 // window has been mapped; until then the last one seen stands for it (all
 // our windows carry the same decoration), or a usual title bar.
 QMargins& KnownFrame() {
-  static QMargins frame(1, 24, 1, 1);
+  static QMargins frame(1, 20, 1, 1);
   return frame;
 }
 
@@ -42,44 +42,48 @@ QMargins FrameOf(const QWidget& window) {
   return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
 }
 
-// Centres a window when it is first shown, and once more as soon as the
-// window manager has told the real size of its frame, should the frame
-// differ from the one assumed.
+// Centres a window before it is first shown, and once more as soon as the
+// window manager has told the real size of its frame, should that differ
+// from the one assumed.
 class TCentring : public QObject {
  public:
+  // Before the window exists on the screen: the window manager then puts
+  // the frame's corner where move() says, so the assumed frame only has to
+  // have the right size.
   explicit TCentring(QWidget& window) : QObject(&window), window_(window) {
     window.installEventFilter(this);
+    timer_.setInterval(25);
+    connect(&timer_, &QTimer::timeout, this, &TCentring::Check);
+    CentreOnScreen(window_);
   }
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::Show:
-        if (!event->spontaneous() && !shown_) {
-          shown_ = true;
-          waiting_ = true;
-          CentreOnScreen(window_);
-          // A frame that shows up later than this is the user's business.
-          QTimer::singleShot(1000, this, [this] { waiting_ = false; });
-        }
-        break;
-      case QEvent::Move:
-      case QEvent::Resize:
-        if (waiting_ && FrameKnown(window_)) {
-          waiting_ = false;
-          if (FrameOf(window_) != KnownFrame()) CentreOnScreen(window_);
-        }
-        break;
-      default:
-        break;
+    if (event->type() == QEvent::Show && !event->spontaneous() && !shown_) {
+      shown_ = true;
+      assumed_ = KnownFrame();
+      timer_.start();
     }
     return false;
   }
 
  private:
+  void Check() {
+    if (FrameKnown(window_)) {
+      timer_.stop();
+      const QMargins real = FrameOf(window_);
+      KnownFrame() = real;
+      if (real != assumed_) CentreOnScreen(window_);
+    } else if (++checks_ > 80) {
+      timer_.stop();  // no frame at all (or no window manager): as placed
+    }
+  }
+
   QWidget& window_;
+  QTimer timer_;
+  QMargins assumed_;
   bool shown_ = false;
-  bool waiting_ = false;
+  int checks_ = 0;
 };
 
 }  // namespace

@@ -42,15 +42,10 @@ TPaintBox::TPaintBox(const TPixelBuffer& image, QWidget* parent)
 }
 
 QImage TPaintBox::Snapshot() const {
-  QImage image(image_.Width(), image_.Height(), QImage::Format_RGB32);
-  for (int y = 0; y < image_.Height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image_.Width(); ++x) {
-      const TColor c = image_.Pixel(x, y);
-      line[x] = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-    }
-  }
-  return image;
+  // The buffer's pixels are bytes red, green, blue, filler: an RGBX image
+  // over the same memory, no copy.
+  return QImage(reinterpret_cast<const uchar*>(image_.Data()), image_.Width(), image_.Height(),
+                image_.Width() * 4, QImage::Format_RGBX8888);
 }
 
 void TPaintBox::paintEvent(QPaintEvent*) {

@@ -26,6 +26,8 @@ class TPaintBox : public QWidget {
   Q_OBJECT
  public:
   TPaintBox(const TPixelBuffer& image, QWidget* parent);
+  // Image1 as an image over the same pixels (no copy; valid while Image1
+  // lives and unchanged).
   QImage Snapshot() const;
 
  signals:

@@ -1,39 +1,12 @@
 #include "players/ui/victory_form.h"
 
-#include <QPainter>
-#include <QPainterPath>
 #include <QShowEvent>
 
 #include "game/format.h"
+#include "app/ui/icons.h"
 #include "app/ui/window_kit.h"
 
 namespace gridgoal::ui {
-
-namespace {
-
-QPixmap CupPicture() {
-  QPixmap pixmap(33, 33);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(120, 80, 0), 1.2));
-  p.setBrush(QColor(230, 180, 30));
-  QPainterPath cup;
-  cup.moveTo(7, 3);
-  cup.lineTo(26, 3);
-  cup.cubicTo(26, 16, 20, 20, 16.5, 20);
-  cup.cubicTo(13, 20, 7, 16, 7, 3);
-  p.drawPath(cup);
-  p.setBrush(Qt::NoBrush);
-  p.drawArc(QRectF(2, 5, 8, 9), 90 * 16, 180 * 16);
-  p.drawArc(QRectF(23, 5, 8, 9), 270 * 16, 180 * 16);
-  p.setBrush(QColor(230, 180, 30));
-  p.drawRect(QRectF(15, 20, 3, 6));
-  p.drawRect(QRectF(10, 26, 13, 4));
-  return pixmap;
-}
-
-}  // namespace
 
 TVictoryForm::TVictoryForm(const QString& text, const QColor& color, const TBoard& board,
                            QWidget* parent)
@@ -61,7 +34,7 @@ TVictoryForm::TVictoryForm(const QString& text, const QColor& color, const TBoar
   Image1 = new QLabel(this);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setGeometry(16, 16, 33, 33);
-  Image1->setPixmap(CupPicture());
+  Image1->setPixmap(CupPicture(33));
 
   Label3 = new QLabel(QStringLiteral("Playing Time"), this);
   Label3->setFont(FormFont(11, true));

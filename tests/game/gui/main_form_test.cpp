@@ -121,6 +121,20 @@ TEST_F(MainWindow, MenusHoldTheCommandsInOrder) {
   for (QAction* a : {form_->Force1, form_->Human1, form_->Backup1, form_->XPStyle1})
     EXPECT_TRUE(a->icon().isNull()) << a->objectName().toStdString();
   EXPECT_EQ(form_->ImageList1.size(), 12);
+  // Every icon is really drawn (an icon of a missing resource, or without
+  // the SVG engine, is empty), and no two look the same.
+  std::vector<QImage> drawn;
+  for (const QIcon& icon : form_->ImageList1) {
+    const QImage image = icon.pixmap(16, 16).toImage();
+    ASSERT_FALSE(image.isNull());
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) opaque += qAlpha(image.pixel(x, y)) > 128;
+    EXPECT_GT(opaque, 10) << drawn.size();
+    for (const QImage& other : drawn) EXPECT_NE(image, other) << drawn.size();
+    drawn.push_back(image);
+  }
+  EXPECT_FALSE(form_->windowIcon().pixmap(32, 32).isNull());
 }
 
 TEST_F(MainWindow, OpponentCommandsSetTheNameAndAdvancedDoesNothing) {
