@@ -61,10 +61,9 @@ void TMatch::PaintBox1MouseDown(TMouseButton button, int x, int y) {
 }
 
 void TMatch::HandleClick(TMouseButton button, int x, int y) {
-  const bool sideMayClick =
-      board_.PlayerOneToMove || (board_.PlayerTwoToMove && !ComputerMode());
-  if (sideMayClick && !board_.GameOver && button == TMouseButton::Left && x >= 8 &&
-      x <= 224 && y >= 11 && y <= 311) {
+  const bool sideMayClick = board_.PlayerOneToMove || (board_.PlayerTwoToMove && !ComputerMode());
+  if (sideMayClick && !board_.GameOver && button == TMouseButton::Left && x >= 8 && x <= 224 &&
+      y >= 11 && y <= 311) {
     const int row = RowFromY(y);
     const int col = ColFromX(x);
     for (int d = 0; d < 8; ++d) {

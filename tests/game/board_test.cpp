@@ -14,24 +14,26 @@ struct TSegment {
   int r1, c1, r2, c2;
 };
 
-// The frame as it must be laid: 44 segments that the ball may never use.
-std::vector<TSegment> FrameSegments() {
-  std::vector<TSegment> s;
-  for (int r = 1; r <= 10; ++r) {
-    s.push_back({r, 0, r + 1, 0});
-    s.push_back({r, 8, r + 1, 8});
-  }
-  for (int c : {0, 1, 2, 5, 6, 7}) {
-    s.push_back({1, c, 1, c + 1});
-    s.push_back({11, c, 11, c + 1});
-  }
-  for (const TSegment& g : {TSegment{0, 3, 0, 4}, TSegment{0, 4, 0, 5}, TSegment{12, 3, 12, 4},
-                            TSegment{12, 4, 12, 5}, TSegment{0, 3, 1, 3}, TSegment{0, 5, 1, 5},
-                            TSegment{12, 3, 11, 3}, TSegment{12, 5, 11, 5}, TSegment{1, 2, 0, 3},
-                            TSegment{1, 6, 0, 5}, TSegment{11, 2, 12, 3}, TSegment{11, 6, 12, 5}})
-    s.push_back(g);
-  return s;
-}
+// The frame as it must be laid, 44 segments that the ball may never use,
+// written out one by one (row, column of each end) so that a slip in the
+// board's own loops cannot hide here.
+const std::vector<TSegment> kFrameSegments = {
+    // Left side line, rows 1 to 11.
+    {1, 0, 2, 0}, {2, 0, 3, 0}, {3, 0, 4, 0}, {4, 0, 5, 0}, {5, 0, 6, 0}, {6, 0, 7, 0},
+    {7, 0, 8, 0}, {8, 0, 9, 0}, {9, 0, 10, 0}, {10, 0, 11, 0},
+    // Right side line.
+    {1, 8, 2, 8}, {2, 8, 3, 8}, {3, 8, 4, 8}, {4, 8, 5, 8}, {5, 8, 6, 8}, {6, 8, 7, 8},
+    {7, 8, 8, 8}, {8, 8, 9, 8}, {9, 8, 10, 8}, {10, 8, 11, 8},
+    // Goal lines of row 1 outside the mouth.
+    {1, 0, 1, 1}, {1, 1, 1, 2}, {1, 2, 1, 3}, {1, 5, 1, 6}, {1, 6, 1, 7}, {1, 7, 1, 8},
+    // Goal lines of row 11.
+    {11, 0, 11, 1}, {11, 1, 11, 2}, {11, 2, 11, 3}, {11, 5, 11, 6}, {11, 6, 11, 7}, {11, 7, 11, 8},
+    // Backs and sides of both goals.
+    {0, 3, 0, 4}, {0, 4, 0, 5}, {12, 3, 12, 4}, {12, 4, 12, 5}, {0, 3, 1, 3}, {0, 5, 1, 5},
+    {12, 3, 11, 3}, {12, 5, 11, 5},
+    // The diagonals into the goal corners from outside the mouth.
+    {1, 2, 0, 3}, {1, 6, 0, 5}, {11, 2, 12, 3}, {11, 6, 12, 5},
+};
 
 class Board : public ::testing::Test {
  protected:
@@ -75,7 +77,7 @@ TEST_F(Board, LinesTableLayout) {
 }
 
 TEST_F(Board, FrameIsLaidInBothOrdersAndNothingElse) {
-  const auto frame = FrameSegments();
+  const auto& frame = kFrameSegments;
   ASSERT_EQ(frame.size(), 44u);
   for (const TSegment& s : frame) {
     EXPECT_TRUE(board_->Line(s.r1, s.c1, s.r2, s.c2)) << s.r1 << "," << s.c1 << "-" << s.r2 << "," << s.c2;

@@ -15,7 +15,8 @@ QString CaptionFor(TBeep kind) {
     case TBeep::Hand: return QStringLiteral("Error");
     case TBeep::Exclamation: return QStringLiteral("Warning");
     case TBeep::Question: return QStringLiteral("Confirm");
-    case TBeep::Asterisk: default: return QStringLiteral("Information");
+    case TBeep::Asterisk:
+    default: return QStringLiteral("Information");
   }
 }
 
@@ -24,7 +25,8 @@ QMessageBox::Icon IconFor(TBeep kind) {
     case TBeep::Hand: return QMessageBox::Critical;
     case TBeep::Exclamation: return QMessageBox::Warning;
     case TBeep::Question: return QMessageBox::Question;
-    case TBeep::Asterisk: default: return QMessageBox::Information;
+    case TBeep::Asterisk:
+    default: return QMessageBox::Information;
   }
 }
 
@@ -34,11 +36,12 @@ TUiServices RealServices() {
   s.MessageBox = [](const QString& text, TBeep kind, TBoxButtons buttons) {
     // The program's texts break lines with a carriage return.
     QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(IconFor(kind), CaptionFor(kind), shown,
-                    buttons == TBoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
-                                                  : QMessageBox::Ok,
-                    QApplication::activeWindow());
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(
+        IconFor(kind), CaptionFor(kind), shown,
+        buttons == TBoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+        QApplication::activeWindow());
     const int r = box.exec();
     if (r == QMessageBox::Yes) return TAnswer::Yes;
     if (r == QMessageBox::No) return TAnswer::No;

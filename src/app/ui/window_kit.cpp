@@ -95,7 +95,8 @@ void InstallApplicationStyle() {
 
 void SetUpWindow(QWidget& window, const QString& caption, QSize clientSize, TFrame frame) {
   window.setWindowTitle(caption);
-  Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+  Qt::WindowFlags flags =
+      Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
   switch (frame) {
     case TFrame::Single:
       flags |= Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -104,9 +105,7 @@ void SetUpWindow(QWidget& window, const QString& caption, QSize clientSize, TFra
     case TFrame::Dialog:
       flags |= Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
       break;
-    case TFrame::DialogNoClose:
-      flags |= Qt::Dialog;
-      break;
+    case TFrame::DialogNoClose: flags |= Qt::Dialog; break;
   }
   window.setWindowFlags(flags);
   window.setFixedSize(clientSize);
@@ -215,7 +214,8 @@ TTitleBlock AddTitleBlock(QWidget* parent, const char* pictureName, const char* 
   block.Title = MakeLabel(parent, titleName, QRect(56, 16, 0, 0), QStringLiteral("Gridgoal 2.11"));
   block.Title->setFont(TitleFont());
   block.Title->adjustSize();
-  block.Edition = MakeLabel(parent, editionName, QRect(80, 36, 0, 0), QStringLiteral("Laurel Edition"));
+  block.Edition =
+      MakeLabel(parent, editionName, QRect(80, 36, 0, 0), QStringLiteral("Laurel Edition"));
   SetTextColor(block.Edition, Qt::black);
   return block;
 }

@@ -65,7 +65,8 @@ TEST_F(InputMidHandler, NewDuringTheWaitBeforeTheComputerStartsIsAsked) {
   ClickPoint(5, 4);
   // Blind answers at once: let its move wait for the window before anything
   // queued is handled, as it does when the computer is quick.
-  for (int i = 0; i < 5000 && !board_->MatchNotStarted && !form_->Opponents().HandOff().Pending(); ++i)
+  for (int i = 0; i < 5000 && !board_->MatchNotStarted && !form_->Opponents().HandOff().Pending();
+       ++i)
     QTest::qSleep(1);
   QTest::qWait(1);
   ASSERT_EQ(ui_->Boxes.size(), 1u);

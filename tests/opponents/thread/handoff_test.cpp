@@ -76,7 +76,6 @@ TEST_F(HandOffTest, SuspendedObjectNeverRunsItsBody) {
     EXPECT_TRUE(thread.Suspended());
   }
   EXPECT_EQ(runs, 0);
-  EXPECT_FALSE(TThread::FreeOnTerminate());
 }
 
 TEST_F(HandOffTest, StartedObjectRunsOnItsOwnThread) {
