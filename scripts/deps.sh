@@ -5,7 +5,7 @@ gridgoal_packages=(
   qt6-base-dev qt6-base-private-dev qt6-svg-dev libgl-dev
   libsqlite3-dev
   libgtest-dev
-  fonts-liberation fonts-freefont-ttf
+  fonts-liberation fonts-freefont-ttf fonts-roboto-unhinted
 )
 
 gridgoal_install_missing() {

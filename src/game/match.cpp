@@ -187,8 +187,7 @@ void TMatch::Timer1Timer() { ++board_.MatchSeconds; }
 
 void TMatch::RecordPlayingTime() {
   view_.StopClock();
-  if (recorder_) recorder_->RecordPlayingTime(board_.MatchSeconds);
-  board_.MatchSeconds = 0;
+  if (!recorder_ || recorder_->RecordPlayingTime(board_.MatchSeconds)) board_.MatchSeconds = 0;
 }
 
 void TMatch::FormCloseQuery() {

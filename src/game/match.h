@@ -84,7 +84,9 @@ class IResultRecorder {
  public:
   virtual ~IResultRecorder() = default;
   virtual void RecordMatchStart(TOpponentKind level) = 0;
-  virtual void RecordPlayingTime(int32_t seconds) = 0;
+  // False when there was nobody to add the seconds to; they then stay in
+  // MatchSeconds.
+  virtual bool RecordPlayingTime(int32_t seconds) = 0;
 };
 
 class TMatch {

@@ -29,14 +29,29 @@ TScriptedUi::TScriptedUi() {
     ui::WaitProcessingEvents(0);
   };
   s.ExecModal = [this](QDialog& dialog) {
+    // Shown for real, so that its show handler runs as in the program, but
+    // not modally: the test drives it, then it is closed.
+    dialog.setAttribute(Qt::WA_DontShowOnScreen);
+    dialog.show();
     if (auto* v = dynamic_cast<ui::TVictoryForm*>(&dialog)) {
       if (OnVictory) OnVictory();
       Victories.push_back({v->Label1->text(), v->Label1->palette().color(QPalette::WindowText),
                            v->Label5->text(), v->Label6->text()});
+      dialog.close();
       return static_cast<int>(QDialog::Accepted);
     }
     Dialogs.push_back(dialog.windowTitle());
-    return OnDialog ? OnDialog(dialog) : static_cast<int>(QDialog::Rejected);
+    int result = OnDialog ? OnDialog(dialog) : static_cast<int>(QDialog::Rejected);
+    if (!dialog.isVisible()) result = dialog.result();
+    dialog.hide();
+    return result;
+  };
+  s.EndProgram = [this](int exitCode) {
+    if (!Ended) Ended = exitCode;
+  };
+  s.OpenUrl = [this](const QUrl& url) {
+    Opened.push_back(url);
+    return OpenResult;
   };
 }
 

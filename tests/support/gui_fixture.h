@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <optional>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -40,14 +42,19 @@ class TScriptedUi {
   std::vector<TBeep> Beeps;
   std::vector<TShownBox> Boxes;
   std::vector<TShownVictory> Victories;
-  std::vector<QString> Dialogs;  // window titles of other modal dialogs
+  std::vector<QString> Dialogs;  // window titles of other modal dialogs, as shown
+  std::vector<QUrl> Opened;      // what the program asked the desktop to open
+  bool OpenResult = true;        // whether the desktop could open it
+  std::optional<int> Ended;      // the exit code, once the program was ended
   int SleptMs = 0;
   // Runs at every wait, e.g. to look at the window in the middle of a
   // computer move's animation.
   std::function<void()> OnSleep;
   // Runs when a Victory window would be shown, before it is recorded.
   std::function<void()> OnVictory;
-  // Runs on every other modal dialog instead of showing it.
+  // Runs on every other modal dialog while it is shown (not modally): it
+  // may drive the dialog's controls; the dialog's result is returned when
+  // it closed itself, else what this returns.
   std::function<int(QDialog&)> OnDialog;
 };
 

@@ -1,6 +1,7 @@
 #include "app/ui/services.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -49,6 +50,10 @@ TUiServices RealServices() {
   };
   s.Sleep = WaitProcessingEvents;
   s.ExecModal = [](QDialog& dialog) { return dialog.exec(); };
+  // exit() ends every event loop on the stack, the modal ones too, and
+  // makes any later one return at once; main() then destroys the windows.
+  s.EndProgram = [](int exitCode) { QCoreApplication::exit(exitCode); };
+  s.OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   return s;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <functional>
 
 #include "game/prompts.h"
@@ -26,6 +27,13 @@ struct TUiServices {
   std::function<void(int ms)> Sleep;
   // Shows a dialog modally and returns its result.
   std::function<int(QDialog&)> ExecModal;
+  // Ends the program after a message that says why (an integrity error, the
+  // login's Exit): every window's event loop returns, the windows close in
+  // order (the computer's thread is stopped and waited for) and the program
+  // exits with `exitCode`. The caller returns normally.
+  std::function<void(int exitCode)> EndProgram;
+  // Opens a file or page through the desktop; false when nothing opened it.
+  std::function<bool(const QUrl&)> OpenUrl;
 };
 
 // The real wait: an event loop that a timer ends after ms milliseconds.

@@ -16,13 +16,15 @@ namespace gridgoal::ui {
 
 namespace {
 
-// Accelerator underlines are always shown, in the menu bar and in menus.
-class TUnderlineStyle : public QProxyStyle {
+// Accelerator underlines are always shown, in the menu bar and in menus,
+// and password edits show a star for every character.
+class TProgramStyle : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* data) const override {
     if (hint == SH_UnderlineShortcut) return 1;
+    if (hint == SH_LineEdit_PasswordCharacter) return '*';
     return QProxyStyle::styleHint(hint, option, widget, data);
   }
 };
@@ -89,8 +91,8 @@ class TCentring : public QObject {
 }  // namespace
 
 void InstallApplicationStyle() {
-  if (dynamic_cast<TUnderlineStyle*>(QApplication::style())) return;
-  QApplication::setStyle(new TUnderlineStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+  if (dynamic_cast<TProgramStyle*>(QApplication::style())) return;
+  QApplication::setStyle(new TProgramStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
 }
 
 void SetUpWindow(QWidget& window, const QString& caption, QSize clientSize, TFrame frame) {
@@ -145,7 +147,8 @@ QFont ArialFont(int pixelHeight, bool bold) {
 }
 
 QFont TitleFont(int pixelHeight) {
-  QFont font(QStringLiteral("Liberation Sans Narrow"));
+  // Roboto Condensed Bold: a free heavy condensed face, as Impact is.
+  QFont font(QStringLiteral("Roboto Condensed"));
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(pixelHeight);
   font.setBold(true);
@@ -170,6 +173,24 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QStri
     label->setGeometry(geometry);
   }
   return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint place, int width, int maxLength,
+                    bool password) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setGeometry(place.x(), place.y(), width, 21);
+  edit->setMaxLength(maxLength);
+  if (password) edit->setEchoMode(QLineEdit::Password);
+  return edit;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& text) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(geometry);
+  button->setAutoDefault(false);
+  return button;
 }
 
 void SetTextColor(QWidget* widget, const QColor& color) {

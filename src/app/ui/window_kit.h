@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -49,6 +51,12 @@ QColor ToQColor(TColor color);
 // size means "as large as its text"), its text in the form font.
 QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QString& text,
                   Qt::Alignment align = Qt::AlignLeft, bool bold = false);
+// A one-line edit 21 pixels high; a password edit shows a star for every
+// character.
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint place, int width, int maxLength,
+                    bool password = false);
+// A push button (75 x 23 unless told).
+QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& text);
 // Sets the text colour of a label (or any widget).
 void SetTextColor(QWidget* widget, const QColor& color);
 

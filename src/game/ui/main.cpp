@@ -1,11 +1,10 @@
 // The program's entry: with any argument only the install window opens,
 // otherwise the main window.
-#include <QApplication>
-
-#include "game/ui/start_window.h"
-#include "game/board.h"
+#include "app/ui/application.h"
 #include "app/ui/window_kit.h"
+#include "game/board.h"
 #include "game/ui/main_form.h"
+#include "game/ui/start_window.h"
 
 int main(int argc, char** argv) {
   // The command line as given: QApplication takes away the options it
@@ -13,7 +12,7 @@ int main(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
 
-  QApplication app(argc, argv);
+  gridgoal::ui::TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Gridgoal"));
   gridgoal::ui::InstallApplicationStyle();
 

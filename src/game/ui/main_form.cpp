@@ -10,8 +10,15 @@
 #include "app/ui/services.h"
 #include "app/ui/window_kit.h"
 #include "opponents/opponent_thread.h"
+#include "app/ui/help.h"
+#include "players/management.h"
 #include "players/player_store.h"
 #include "players/registry.h"
+#include "players/results.h"
+#include "players/ui/change_pass_form.h"
+#include "players/ui/login_form.h"
+#include "players/ui/rename_form.h"
+#include "players/ui/store_errors.h"
 #include "players/ui/victory_form.h"
 
 namespace gridgoal::ui {
@@ -201,6 +208,11 @@ void TMainForm::CreateActions() {
   connect(XPStyle1, &QAction::triggered, this, &TMainForm::XPStyle1Execute);
   connect(CalmStyle1, &QAction::triggered, this, &TMainForm::CalmStyle1Execute);
   connect(FileExit1, &QAction::triggered, this, &QWidget::close);
+  connect(Rename1, &QAction::triggered, this, &TMainForm::Rename1Execute);
+  connect(Delete1, &QAction::triggered, this, &TMainForm::Delete1Execute);
+  connect(ChangePassword1, &QAction::triggered, this, &TMainForm::ChangePassword1Execute);
+  connect(SelectPlayer1, &QAction::triggered, this, &TMainForm::SelectPlayer1Execute);
+  connect(HelpTopics1, &QAction::triggered, this, &TMainForm::HelpTopics1Execute);
   // The shortcuts work wherever the focus is in the window.
   addActions({New1, Undo1});
 }
@@ -257,6 +269,14 @@ void TMainForm::CreateMenus() {
 }
 
 void TMainForm::FormCreate() {
+  std::string storeFile;
+  try {
+    storeFile = TRegistry::DefaultFile();
+  } catch (const TRegistryError&) {
+    // No place for the store at all: the start-up check reports it.
+  }
+  registry_.emplace(storeFile);
+  match_.SetRecorder(this);
   board_.Randomize(static_cast<uint64_t>(QDateTime::currentMSecsSinceEpoch()));
   ApplyStyle(TMenuLook::XP, XPColorMap1, true, TStyle::XP);
   match_.NewGame();
@@ -279,7 +299,7 @@ void TMainForm::FormCreate() {
   if (!listSound && !shouldEnd_) {
     ShowMessage(QString::fromLatin1(kListRepairMessage), TBeep::Exclamation);
     try {
-      RenumberPlayerKeys(TRegistry(TRegistry::DefaultFile()));
+      RenumberPlayerKeys(*registry_);
     } catch (const TRegistryError& e) {
       ShowMessage(QString::fromStdString(e.what()), TBeep::Hand);
     }
@@ -289,12 +309,15 @@ void TMainForm::FormCreate() {
 
 bool TMainForm::CheckPlayerStore() {
   std::string error;
-  TStartupCheck state;
-  try {
-    state = StartupCheck(TRegistry(TRegistry::DefaultFile()), error);
-  } catch (const TRegistryError& e) {  // the store has no place at all
-    error = e.what();
-    state = TStartupCheck::Unusable;
+  TStartupCheck state = TStartupCheck::Unusable;
+  if (registry_->File().empty()) {
+    try {
+      TRegistry::DefaultFile();
+    } catch (const TRegistryError& e) {
+      error = e.what();
+    }
+  } else {
+    state = StartupCheck(*registry_, error);
   }
   switch (state) {
     case TStartupCheck::Passed:
@@ -316,7 +339,51 @@ bool TMainForm::CheckPlayerStore() {
 
 void TMainForm::FormActivate() {
   PaintBox1->repaint();
-  if (firstActivation_) firstActivation_ = false;  // the login comes with the players
+  if (!firstActivation_ || shouldEnd_) return;
+  firstActivation_ = false;
+  ShowLogin();
+}
+
+void TMainForm::ShowLogin() {
+  TLoginForm login(*registry_, this);
+  if (Services().ExecModal(login) == QDialog::Accepted && !login.PlayerName().empty())
+    Label5->setText(QString::fromStdString(login.PlayerName()));
+}
+
+void TMainForm::SelectPlayer1Execute() { ShowLogin(); }
+
+void TMainForm::Rename1Execute() {
+  TRenameForm rename(*registry_, Label5->text(), this);
+  if (Services().ExecModal(rename) == QDialog::Accepted && !rename.NewName().empty())
+    Label5->setText(QString::fromStdString(rename.NewName()));
+}
+
+void TMainForm::ChangePassword1Execute() {
+  TChangePassForm change(*registry_, Label5->text(), this);
+  Services().ExecModal(change);
+}
+
+void TMainForm::Delete1Execute() {
+  const QString name = Label5->text();
+  if (ShowMessage(QStringLiteral("Are you sure you want to delete player %1?").arg(name),
+                  TBeep::Question, TBoxButtons::YesNo) != TAnswer::Yes)
+    return;
+  StoreAction([&] { DeletePlayer(*registry_, name.toStdString()); });
+  // Someone else must log in now (or the program ends with Exit); the
+  // label keeps the deleted name until then.
+  ShowLogin();
+}
+
+void TMainForm::HelpTopics1Execute() { ShowHelp(); }
+
+void TMainForm::RecordMatchStart(TOpponentKind level) {
+  StoreAction([&] { gridgoal::RecordMatchStart(*registry_, Label5Text(), level); });
+}
+
+bool TMainForm::RecordPlayingTime(int32_t seconds) {
+  bool added = false;
+  StoreAction([&] { added = gridgoal::RecordPlayingTime(*registry_, Label5Text(), seconds); });
+  return added;
 }
 
 void TMainForm::changeEvent(QEvent* event) {
@@ -444,7 +511,7 @@ TAnswer TMainForm::AskYesNo(const std::string& text) {
 }
 
 void TMainForm::ShowVictory(const TMatchResult& result) {
-  TVictoryForm victory(QString::fromStdString(result.Text), ToQColor(result.Color), board_, this);
+  TVictoryForm victory(result, board_, {&*registry_, Label5Text(), SelectedOpponent()}, this);
   Services().ExecModal(victory);
 }
 

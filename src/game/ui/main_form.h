@@ -12,12 +12,14 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "game/board.h"
 #include "game/match.h"
 #include "game/render.h"
 
 #include "opponents/opponent_thread.h"
+#include "players/registry.h"
 
 namespace gridgoal::ui {
 
@@ -52,7 +54,7 @@ struct TColorMap {
 
 enum class TMenuLook { Standard, XP };
 
-class TMainForm : public QWidget, private IMatchView {
+class TMainForm : public QWidget, private IMatchView, private IResultRecorder {
   Q_OBJECT
  public:
   // The program has one board; tests pass their own, and may give the
@@ -64,6 +66,9 @@ class TMainForm : public QWidget, private IMatchView {
   TMatch& Match() { return match_; }
   const TPixelBuffer& Image1() const { return image1_; }
   TOpponents& Opponents() { return *opponents_; }
+  // The store the window uses ($GRIDGOAL_REGISTRY or the user's own).
+  const TRegistry& Registry() const { return *registry_; }
+  // Tests may count the match starts and times instead of storing them.
   void SetResultRecorder(IResultRecorder* recorder) { match_.SetRecorder(recorder); }
 
   // Set when creation found a fault that ends the program (an unusable
@@ -112,6 +117,11 @@ class TMainForm : public QWidget, private IMatchView {
   void XPStyle1Execute();
   void CalmStyle1Execute();
   void Timer1Timer();
+  void Rename1Execute();
+  void Delete1Execute();
+  void ChangePassword1Execute();
+  void SelectPlayer1Execute();
+  void HelpTopics1Execute();
 
   // Side 2's opponent as the radio group selects it.
   TOpponentKind SelectedOpponent() override;
@@ -130,6 +140,8 @@ class TMainForm : public QWidget, private IMatchView {
   // once the opponents exist.
   bool CheckPlayerStore();
   void FormActivate();
+  // The login, modal; a successful one names the current player.
+  void ShowLogin();
   void ApplyStyle(TMenuLook look, const TColorMap& map, bool animate, TStyle style);
 
   // IMatchView
@@ -146,6 +158,10 @@ class TMainForm : public QWidget, private IMatchView {
   TAnswer AskYesNo(const std::string& text) override;
   void ShowVictory(const TMatchResult& result) override;
 
+  // IResultRecorder: the current player's profile.
+  void RecordMatchStart(TOpponentKind level) override;
+  bool RecordPlayingTime(int32_t seconds) override;
+
   TBoard& board_;
   TSearchFunction search_;
   TPixelBuffer image1_;
@@ -155,6 +171,7 @@ class TMainForm : public QWidget, private IMatchView {
   const TColorMap* colorMap_ = nullptr;
   bool firstActivation_ = true;
   bool shouldEnd_ = false;
+  std::optional<TRegistry> registry_;
   std::unique_ptr<IMatchHost> host_;
   std::unique_ptr<TOpponents> opponents_;
 };

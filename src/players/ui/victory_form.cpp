@@ -2,72 +2,76 @@
 
 #include <QShowEvent>
 
-#include "game/format.h"
 #include "app/ui/icons.h"
+#include "app/ui/services.h"
 #include "app/ui/window_kit.h"
+#include "game/format.h"
+#include "players/results.h"
+#include "players/ui/store_errors.h"
 
 namespace gridgoal::ui {
 
-TVictoryForm::TVictoryForm(const QString& text, const QColor& color, const TBoard& board,
+TVictoryForm::TVictoryForm(const TMatchResult& result, TBoard& board, TVictoryContext context,
                            QWidget* parent)
-    : QDialog(parent), board_(board) {
+    : QDialog(parent), result_(result), board_(board), context_(std::move(context)) {
   setObjectName(QStringLiteral("VictoryForm"));
   SetUpWindow(*this, QStringLiteral("Victory"), QSize(257, 161), TFrame::Dialog);
 
+  const QString text = QString::fromStdString(result.Text);
   const QFont big = ArialFont(19, true);  // Arial 14 pt
-  Label2 = new QLabel(text, this);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Label2->setGeometry(57, 17, 147, 22);
+  Label2 = MakeLabel(this, "Label2", QRect(57, 17, 147, 22), text);
   Label2->setFont(big);
-  Label1 = new QLabel(text, this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setGeometry(56, 16, 147, 22);
+  SetTextColor(Label2, Qt::black);
+  Label1 = MakeLabel(this, "Label1", QRect(56, 16, 147, 22), text);
   Label1->setFont(big);
   Label1->setAttribute(Qt::WA_TranslucentBackground);
-  QPalette p1 = Label1->palette();
-  p1.setColor(QPalette::WindowText, color);
-  Label1->setPalette(p1);
-  QPalette p2 = Label2->palette();
-  p2.setColor(QPalette::WindowText, Qt::black);
-  Label2->setPalette(p2);
+  SetTextColor(Label1, ToQColor(result.Color));
 
   Image1 = new QLabel(this);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setGeometry(16, 16, 33, 33);
   Image1->setPixmap(CupPicture(33));
 
-  Label3 = new QLabel(QStringLiteral("Playing Time"), this);
-  Label3->setFont(FormFont(11, true));
-  Label3->move(16, 72);
-  Label4 = new QLabel(QStringLiteral("Total Lines"), this);
-  Label4->setFont(FormFont(11, true));
-  Label4->move(16, 88);
-  Label5 = new QLabel(QStringLiteral("0"), this);
-  Label5->setObjectName(QStringLiteral("Label5"));
-  Label5->setGeometry(96, 72, 150, 13);
-  Label6 = new QLabel(QStringLiteral("0"), this);
-  Label6->setObjectName(QStringLiteral("Label6"));
-  Label6->setGeometry(96, 88, 150, 13);
+  Label3 = MakeLabel(this, "Label3", QRect(16, 72, 0, 0), QStringLiteral("Playing Time"),
+                     Qt::AlignLeft, /*bold=*/true);
+  Label4 = MakeLabel(this, "Label4", QRect(16, 88, 0, 0), QStringLiteral("Total Lines"),
+                     Qt::AlignLeft, /*bold=*/true);
+  Label5 = MakeLabel(this, "Label5", QRect(96, 72, 150, 13), QStringLiteral("0"));
+  Label6 = MakeLabel(this, "Label6", QRect(96, 88, 150, 13), QStringLiteral("0"));
 
-  Button1 = new QPushButton(QStringLiteral("OK"), this);
-  Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setGeometry(168, 128, 75, 23);
+  Button1 = MakeButton(this, "Button1", QRect(168, 128, 75, 23), QStringLiteral("OK"));
   Button1->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-
-  // Filled in before the window is shown, so a test that only inspects it
-  // sees the same texts.
-  FormShow();
 }
 
 void TVictoryForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (event->spontaneous() || shown_) return;
+  shown_ = true;
+  FormShow();
 }
 
 void TVictoryForm::FormShow() {
   Label5->setText(QString::fromStdString(FormatDuration(board_.MatchSeconds)));
   Label6->setText(QString::number(board_.MatchSteps));
+  TResultOutcome outcome = TResultOutcome::NoPlayer;
+  if (context_.Registry) {
+    // Who won is the match's outcome, not the text: a player may well be
+    // called "Computer".
+    const bool computer = context_.Level != TOpponentKind::Human;
+    const TMatchRecord match{context_.Level, computer && result_.Winner == TWinner::SideOne,
+                             board_.MatchSeconds, board_.MatchSteps};
+    StoreAction([&] {
+      outcome = RecordMatchResult(*context_.Registry, context_.PlayerName, match);
+    });
+  }
+  board_.MatchSeconds = 0;
+  if (outcome == TResultOutcome::IntegrityFailed) {
+    ShowMessage(QString::fromLatin1(kResultDamagedMessage), TBeep::Hand);
+    Services().EndProgram(1);
+    // Closed once the window's own loop runs: this is still its showing.
+    QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+  }
 }
 
 }  // namespace gridgoal::ui

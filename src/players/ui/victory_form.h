@@ -1,24 +1,34 @@
 // The end-of-match window: the result in its colour, the playing time and
-// the lines drawn. (Recording the result in the player's profile joins it
-// with the player store's dialogs.)
+// the lines drawn. When it shows, the match is recorded in the current
+// player's profile.
 #pragma once
 
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <string>
 
 #include "game/board.h"
+#include "game/match.h"
+#include "players/registry.h"
 
 namespace gridgoal::ui {
+
+// Where and for whom the match is recorded.
+struct TVictoryContext {
+  const TRegistry* Registry = nullptr;  // null: nothing is recorded
+  std::string PlayerName;               // the main window's current player
+  TOpponentKind Level = TOpponentKind::Blind;
+};
 
 class TVictoryForm : public QDialog {
   Q_OBJECT
  public:
-  TVictoryForm(const QString& text, const QColor& color, const TBoard& board,
+  TVictoryForm(const TMatchResult& result, TBoard& board, TVictoryContext context,
                QWidget* parent = nullptr);
 
-  QLabel* Label1;  // result text in the result colour
-  QLabel* Label2;  // its shadow
+  QLabel* Label2;  // the result's shadow
+  QLabel* Label1;  // the result in its colour
   QLabel* Image1;
   QLabel* Label3;
   QLabel* Label4;
@@ -31,7 +41,11 @@ class TVictoryForm : public QDialog {
 
  private:
   void FormShow();
-  const TBoard& board_;
+
+  TMatchResult result_;
+  TBoard& board_;
+  TVictoryContext context_;
+  bool shown_ = false;
 };
 
 }  // namespace gridgoal::ui

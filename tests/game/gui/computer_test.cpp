@@ -204,7 +204,10 @@ namespace {
 class TCountingRecorder : public IResultRecorder {
  public:
   void RecordMatchStart(TOpponentKind level) override { Starts.push_back(level); }
-  void RecordPlayingTime(int32_t seconds) override { Times.push_back(seconds); }
+  bool RecordPlayingTime(int32_t seconds) override {
+    Times.push_back(seconds);
+    return true;
+  }
   std::vector<TOpponentKind> Starts;
   std::vector<int32_t> Times;
 };

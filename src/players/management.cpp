@@ -1,0 +1,77 @@
+#include "players/management.h"
+
+#include <vector>
+
+#include "players/player_store.h"
+#include "players/record_scan.h"
+#include "players/scramble.h"
+
+namespace gridgoal {
+
+namespace {
+
+constexpr TRootKey kRoot = TRootKey::LocalMachine;
+
+bool NameTaken(const TRegistry& registry, const std::string& name) {
+  std::vector<std::string> subkeys;
+  if (!registry.SubkeyNames(kRoot, kPlayersKey, subkeys)) return false;
+  for (const std::string& subkey : subkeys) {
+    std::string recordName;
+    if (registry.ReadText(kRoot, PlayerKeyPath(subkey), "Name", recordName) && recordName == name)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TCreateOutcome CreatePlayer(const TRegistry& registry, const std::string& name,
+                            const std::string& password) {
+  TStoreWrite write(registry);
+  const bool taken = NameTaken(registry, name);
+  if (taken)
+    WritePlayerListTag(registry);  // rewritten all the same
+  else
+    CreatePlayerRecord(registry, name, password);  // writes the list tag too
+  write.Commit();
+  return taken ? TCreateOutcome::NameTaken : TCreateOutcome::Created;
+}
+
+TRenameOutcome RenamePlayer(const TRegistry& registry, const std::string& current,
+                            const std::string& newName) {
+  TStoreWrite write(registry);
+  bool damaged = false, free = true;
+  std::string target = kNoKey;
+  for (const TPlayerCheck& record : ScanPlayerRecords(registry)) {
+    if (!record.Sound) damaged = true;
+    if (damaged) continue;
+    if (record.Name == newName) free = false;
+    if (record.Name == current) target = record.Key;
+  }
+  if (!free) return TRenameOutcome::NameTaken;
+  if (damaged) return TRenameOutcome::Damaged;
+  if (registry.WriteString(kRoot, target, "Name", newName))
+    registry.WriteString(kRoot, target, kVerificationValue, PlayerTag(registry, newName));
+  write.Commit();
+  return TRenameOutcome::Renamed;
+}
+
+bool ChangePassword(const TRegistry& registry, const std::string& name,
+                    const std::string& password) {
+  TStoreWrite write(registry);
+  bool damaged = false;
+  const std::string target = SoundRecordOf(ScanPlayerRecords(registry), name, damaged);
+  if (damaged) return false;
+  if (registry.WriteString(kRoot, target, "Password", EncodePassword(password)))
+    registry.WriteString(kRoot, target, kVerificationValue, PlayerTag(registry, name));
+  write.Commit();
+  return true;
+}
+
+void DeletePlayer(const TRegistry& registry, const std::string& name) {
+  TStoreWrite write(registry);
+  RemovePlayerKey(registry, FindPlayerKey(registry, name));  // "NoKey": nothing
+  write.Commit();
+}
+
+}  // namespace gridgoal

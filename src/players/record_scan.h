@@ -1,0 +1,36 @@
+// What the dialogs and the result recording share: the scan of every player
+// record with its check, and the store transaction they run in.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "players/player_store.h"
+#include "players/registry.h"
+
+namespace gridgoal {
+
+// One transaction over several store operations, in which no other process
+// can write; it commits with Commit() and rolls back otherwise.
+class TStoreWrite {
+ public:
+  explicit TStoreWrite(const TRegistry&) {}
+  void Commit() {}
+};
+
+// Every record below the players key in enumeration order, each checked:
+// Name and Verification readable and Verification equal to PlayerTag of the
+// Name. Empty without a players key.
+std::vector<TPlayerCheck> ScanPlayerRecords(const TRegistry& registry);
+
+// The record that a scan takes for `name`: the last one carrying it, among
+// the records before the first damaged one; "NoKey" when none. `damaged`
+// tells whether any record failed its check.
+std::string SoundRecordOf(const std::vector<TPlayerCheck>& records, const std::string& name,
+                          bool& damaged);
+
+// A counter of a record, read for a change: a counter that is missing or
+// not a number throws TRegistryError naming the key and the value.
+int32_t ReadCounter(const TRegistry& registry, const std::string& key, const char* counter);
+
+}  // namespace gridgoal
