@@ -63,6 +63,7 @@ void MainFormTest::SetUp() {
   qputenv("GRIDGOAL_REGISTRY", StoreFile().c_str());
   PrepareStore(StoreFile());
   ui_ = std::make_unique<TScriptedUi>();
+  PrepareUi();
   board_ = std::make_unique<TBoard>();
   form_ = CreateForm();
   if (form_->ShouldEnd()) return;

@@ -7,6 +7,8 @@
 
 #include <QColor>
 #include <QString>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <optional>
@@ -77,6 +79,9 @@ class MainFormTest : public ::testing::Test {
   // Runs before the window is created, with the store file the window will
   // use (in a fresh temporary folder; the file does not exist yet).
   virtual void PrepareStore(const std::string&) {}
+  // Runs once the scripted prompts exist, before the window is created (the
+  // window shows its login at its first activation, inside SetUp).
+  virtual void PrepareUi() {}
   // Creates the main window as the program does; the fixture's own window
   // is created this way in SetUp.
   std::unique_ptr<ui::TMainForm> CreateForm();
@@ -86,7 +91,11 @@ class MainFormTest : public ::testing::Test {
   // Waits for the computer's turn of `level` to end, serving its hand-off.
   void WaitForComputer(TLevel level);
 
-  QTemporaryDir storeDir_;
+  // On a memory file system where there is one: the store syncs every
+  // commit, and these tests are about the windows, not the disk.
+  QTemporaryDir storeDir_{QFileInfo(QStringLiteral("/dev/shm")).isDir()
+                              ? QStringLiteral("/dev/shm/gridgoal-gui-XXXXXX")
+                              : QDir::tempPath() + QStringLiteral("/gridgoal-gui-XXXXXX")};
   std::unique_ptr<TScriptedUi> ui_;
   std::unique_ptr<TBoard> board_;
   std::unique_ptr<ui::TMainForm> form_;

@@ -1,0 +1,237 @@
+// Create, rename, change of password and delete, through their windows.
+#include <QFontInfo>
+
+#include "players/login.h"
+#include "players/management.h"
+#include "players/player_store.h"
+#include "players/scramble.h"
+#include "players/ui/change_pass_form.h"
+#include "players/ui/new_player_form.h"
+#include "players/ui/rename_form.h"
+#include "players_fixture.h"
+
+namespace gridgoal::test {
+namespace {
+
+constexpr TRootKey LM = TRootKey::LocalMachine;
+
+class PlayerDialogs : public PlayersWindowTest {
+ protected:
+  std::vector<std::pair<std::string, std::string>> Players() const override {
+    return {{"Ann", "apple"}, {"Bob", "b"}, {"Cid", "c"}};
+  }
+  std::pair<QString, QString> LoginAtStart() const override { return {"Ann", "apple"}; }
+
+  std::string Password(const std::string& name) {
+    std::string stored;
+    Reg().ReadString(LM, FindPlayerKey(Reg(), name), "Password", stored);
+    return DecodePassword(stored);
+  }
+  std::string ListTag() {
+    std::string tag;
+    Reg().ReadText(LM, kPlayersKey, kVerificationValue, tag);
+    return tag;
+  }
+};
+
+struct TPlace {
+  QWidget* widget;
+  QRect rect;
+};
+struct TText {
+  QLabel* label;
+  QPoint at;
+  const char* text;
+};
+
+void ExpectLayout(const std::vector<TPlace>& places, const std::vector<TText>& texts) {
+  for (const TPlace& p : places)
+    EXPECT_EQ(p.widget->geometry(), p.rect) << p.widget->objectName().toStdString();
+  for (const TText& t : texts) {
+    EXPECT_EQ(t.label->pos(), t.at) << t.text;
+    EXPECT_EQ(t.label->text(), t.text);
+    EXPECT_GE(t.label->width(), QFontMetrics(t.label->font()).horizontalAdvance(t.text)) << t.text;
+  }
+}
+
+TEST_F(PlayerDialogs, AreLaidOutAsDesigned) {
+  ui::TNewPlayerForm create(Reg(), form_.get());
+  EXPECT_EQ(create.windowTitle(), "Create New Player");
+  EXPECT_EQ(create.size(), QSize(297, 169));
+  ExpectLayout({{create.Edit1, {16, 32, 121, 21}}, {create.Edit2, {16, 88, 121, 21}},
+                {create.Edit3, {160, 88, 121, 21}}, {create.Button1, {128, 136, 75, 23}},
+                {create.Button2, {208, 136, 75, 23}}},
+               {{create.Label1, {16, 16}, "Player Name"},
+                {create.Label2, {16, 72}, "Password"},
+                {create.Label3, {160, 72}, "Confirm Password"}});
+  EXPECT_EQ(create.Edit1->maxLength(), 12);
+  for (QLineEdit* e : {create.Edit2, create.Edit3}) {
+    EXPECT_EQ(e->maxLength(), 20);
+    EXPECT_EQ(e->echoMode(), QLineEdit::Password);
+  }
+
+  ui::TRenameForm rename(Reg(), "Ann", form_.get());
+  EXPECT_EQ(rename.windowTitle(), "Rename Player");
+  EXPECT_EQ(rename.size(), QSize(273, 137));
+  ExpectLayout({{rename.Edit1, {16, 56, 121, 21}}, {rename.Button1, {104, 104, 75, 23}},
+                {rename.Button2, {184, 104, 75, 23}}},
+               {{rename.Label2, {16, 16}, "Your player name is"},
+                {rename.Label3, {112, 16}, "Ann"},
+                {rename.Label1, {16, 40}, "New Name"}});
+  EXPECT_TRUE(rename.Label3->font().bold());
+  EXPECT_EQ(rename.Edit1->maxLength(), 12);
+
+  ui::TChangePassForm change(Reg(), "Ann", form_.get());
+  EXPECT_EQ(change.windowTitle(), "Change Password");
+  EXPECT_EQ(change.size(), QSize(297, 169));
+  ExpectLayout({{change.Image1, {16, 16, 33, 33}}, {change.Edit2, {16, 88, 121, 21}},
+                {change.Edit3, {160, 88, 121, 21}}, {change.Button1, {128, 136, 75, 23}},
+                {change.Button2, {208, 136, 75, 23}}},
+               {{change.Label1, {56, 16}, "Gridgoal 2.11"},
+                {change.Label4, {80, 36}, "Laurel Edition"},
+                {change.Label2, {16, 72}, "New Password"},
+                {change.Label3, {160, 72}, "Confirm Password"}});
+  EXPECT_EQ(QFontInfo(change.Label1->font()).family(), "Roboto Condensed");
+
+  for (QDialog* d : {static_cast<QDialog*>(&create), static_cast<QDialog*>(&rename),
+                     static_cast<QDialog*>(&change)}) {
+    EXPECT_TRUE(d->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(d->windowFlags() & Qt::WindowMinimizeButtonHint);
+  }
+}
+
+TEST_F(PlayerDialogs, CreateRefusesAndKeepsTheWindowUntilAllIsRight) {
+  ui::TNewPlayerForm create(Reg(), form_.get());
+  create.show();
+  Click(create.Button1);  // no name: nothing at all
+  EXPECT_TRUE(ui_->Boxes.empty());
+  Type(create.Edit1, "Dee");
+  Type(create.Edit2, "one");
+  Type(create.Edit3, "two");
+  Click(create.Button1);
+  ASSERT_EQ(ui_->Boxes.size(), 1u);
+  EXPECT_EQ(ui_->Boxes[0].Text, "The passwords you typed don't match.");
+  EXPECT_EQ(ui_->Boxes[0].Kind, TBeep::Hand);
+  EXPECT_TRUE(create.isVisible());
+
+  // A taken name: refused, and the list tag written all the same.
+  ASSERT_TRUE(Reg().WriteString(LM, kPlayersKey, kVerificationValue, "stale"));
+  Type(create.Edit1, "Bob");
+  Type(create.Edit3, "one");
+  Click(create.Button1);
+  ASSERT_EQ(ui_->Boxes.size(), 2u);
+  EXPECT_EQ(ui_->Boxes[1].Text, "Player already exists.");
+  EXPECT_TRUE(create.isVisible());
+  EXPECT_EQ(ListTag(), PlayerListTag(Reg()));
+
+  Type(create.Edit1, "bob");  // another player: case counts
+  Click(create.Button1);
+  EXPECT_FALSE(create.isVisible());
+  EXPECT_EQ(create.result(), QDialog::Accepted);
+  EXPECT_EQ(Password("bob"), "one");
+  EXPECT_EQ(FindPlayerKey(Reg(), "bob"), PlayerKeyPath("4"));
+}
+
+TEST_F(PlayerDialogs, RenameNamesThePlayerAnewOrSaysTheNameIsTaken) {
+  for (const char* taken : {"Ann", "Bob"}) {
+    ui_->Boxes.clear();
+    ui_->OnDialog = [&](QDialog& dialog) {
+      auto& rename = dynamic_cast<ui::TRenameForm&>(dialog);
+      EXPECT_EQ(rename.Label3->text(), "Ann");
+      Type(rename.Edit1, taken);
+      Click(rename.Button1);
+      EXPECT_TRUE(rename.isVisible());
+      return static_cast<int>(QDialog::Rejected);
+    };
+    Trigger(form_->Rename1);
+    ASSERT_EQ(ui_->Boxes.size(), 1u) << taken;
+    EXPECT_EQ(ui_->Boxes[0].Text, "This name already exists.");
+    EXPECT_EQ(ui_->Boxes[0].Kind, TBeep::Hand);
+  }
+  ui_->OnDialog = [](QDialog& dialog) {
+    auto& rename = dynamic_cast<ui::TRenameForm&>(dialog);
+    Type(rename.Edit1, "Anna");
+    Click(rename.Button1);
+    return rename.result();
+  };
+  Trigger(form_->Rename1);
+  EXPECT_EQ(form_->Label5->text(), "Anna");
+  EXPECT_EQ(FindPlayerKey(Reg(), "Anna"), PlayerKeyPath("1"));
+  EXPECT_EQ(Password("Anna"), "apple");
+  EXPECT_EQ(CheckPlayerRecord(Reg(), PlayerKeyPath("1")), TRecordState::Sound);
+}
+
+TEST_F(PlayerDialogs, ChangePasswordAsksForTheSameTwiceThenCloses) {
+  ui_->OnDialog = [&](QDialog& dialog) {
+    auto& change = dynamic_cast<ui::TChangePassForm&>(dialog);
+    Type(change.Edit2, "pear");
+    Type(change.Edit3, "Pear");
+    Click(change.Button1);
+    EXPECT_TRUE(change.isVisible());
+    Type(change.Edit3, "pear");
+    Click(change.Button1);
+    return change.result();
+  };
+  Trigger(form_->ChangePassword1);
+  ASSERT_EQ(ui_->Boxes.size(), 1u);
+  EXPECT_EQ(ui_->Boxes[0].Text, "The passwords you typed don't match.");
+  EXPECT_EQ(Password("Ann"), "pear");
+  EXPECT_EQ(Login(Reg(), "Ann", "pear"), TLoginOutcome::Accepted);
+}
+
+TEST_F(PlayerDialogs, ADamagedRecordRefusesRenameAndPasswordWithoutAWord) {
+  ASSERT_TRUE(Reg().WriteInteger(LM, PlayerKeyPath("3"), "B_Won", 9));  // Cid's, by hand
+  bool renameOpen = false, changeOpen = true;
+  ui_->OnDialog = [&](QDialog& dialog) {
+    if (auto* rename = qobject_cast<ui::TRenameForm*>(&dialog)) {
+      Type(rename->Edit1, "Anna");
+      Click(rename->Button1);
+      renameOpen = rename->isVisible();
+    } else {
+      auto& change = dynamic_cast<ui::TChangePassForm&>(dialog);
+      Type(change.Edit2, "x");
+      Type(change.Edit3, "x");
+      Click(change.Button1);
+      changeOpen = change.isVisible();
+    }
+    return static_cast<int>(QDialog::Rejected);
+  };
+  Trigger(form_->Rename1);
+  Trigger(form_->ChangePassword1);
+  EXPECT_TRUE(renameOpen);    // the rename stays
+  EXPECT_FALSE(changeOpen);   // the change of password closes
+  EXPECT_TRUE(ui_->Boxes.empty());
+  EXPECT_EQ(form_->Label5->text(), "Ann");
+  EXPECT_EQ(Password("Ann"), "apple");
+}
+
+TEST_F(PlayerDialogs, DeleteAsksThenRemovesAndAsksWhoPlays) {
+  ui_->Answers = {TAnswer::No};
+  Trigger(form_->Delete1);
+  ASSERT_EQ(ui_->Boxes.size(), 1u);
+  EXPECT_EQ(ui_->Boxes[0].Text, "Are you sure you want to delete player Ann?");
+  EXPECT_EQ(ui_->Boxes[0].Kind, TBeep::Question);
+  EXPECT_EQ(PlayerNames(Reg()).size(), 3u);
+  EXPECT_EQ(ui_->Dialogs.size(), 1u);  // only the login at start
+
+  ui_->Answers = {TAnswer::Yes};
+  QStringList offered;
+  ui_->OnDialog = [&](QDialog& dialog) {
+    auto& login = dynamic_cast<ui::TLoginForm&>(dialog);
+    for (int i = 0; i < login.ComboBox1->count(); ++i) offered << login.ComboBox1->itemText(i);
+    // The label keeps the deleted name while the login is open.
+    EXPECT_EQ(form_->Label5->text(), "Ann");
+    Type(login.Edit1, "b");
+    Click(login.Button1);
+    return login.result();
+  };
+  Trigger(form_->Delete1);
+  EXPECT_EQ(offered, QStringList({"Bob", "Cid"}));
+  EXPECT_EQ(form_->Label5->text(), "Bob");
+  // Cid, the highest, took Ann's number.
+  EXPECT_EQ(FindPlayerKey(Reg(), "Cid"), PlayerKeyPath("1"));
+  EXPECT_EQ(ListTag(), PlayerListTag(Reg()));
+}
+
+}  // namespace
+}  // namespace gridgoal::test
