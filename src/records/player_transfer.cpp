@@ -1,0 +1,143 @@
+#include "records/player_transfer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "players/player_store.h"
+#include "players/record_scan.h"
+#include "records/cp1252.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace gridgoal {
+
+namespace {
+
+constexpr TRootKey kRoot = TRootKey::LocalMachine;
+
+// Writes `bytes` to a new file beside `file`, flushes it to the disk and
+// renames it over `file`. False, with nothing left behind, on any failure.
+bool ReplaceFile(const std::string& file, const std::string& bytes) {
+#ifdef _WIN32
+  const std::string temp = file + ".new";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
+      std::remove(temp.c_str());
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, file, ec);
+  if (ec) std::remove(temp.c_str());
+  return !ec;
+#else
+  std::string temp = file + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return false;
+  // The mode a new file of the user's would have.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const bool written = done == bytes.size() && fsync(fd) == 0;
+  if (close(fd) != 0 || !written || rename(temp.c_str(), file.c_str()) != 0) {
+    unlink(temp.c_str());
+    return false;
+  }
+  return true;
+#endif
+}
+
+// The next free key at N + 1 or above, created.
+std::string NewRecordKey(const TRegistry& registry, size_t count) {
+  for (size_t number = count + 1;; ++number) {
+    const std::string path = PlayerKeyPath(std::to_string(number));
+    bool created = false;
+    registry.CreateKey(kRoot, path, &created);
+    if (created) return path;
+  }
+}
+
+}  // namespace
+
+TBackupOutcome BackupPlayer(const TRegistry& registry, const std::string& name,
+                            const std::string& file) {
+  const std::string key = FindPlayerKey(registry, name);
+  if (!registry.OpenKey(kRoot, key)) return TBackupOutcome::NoPlayer;
+  std::string storedName, stored;
+  TPlayerFileRecord record;
+  registry.ReadText(kRoot, key, "Name", storedName);
+  registry.ReadString(kRoot, key, "Password", record.Password);
+  registry.ReadText(kRoot, key, kVerificationValue, stored);
+  for (size_t i = 0; i < 13; ++i)
+    record.Counters[i] = ReadCounter(registry, key, kPlayerCounterNames[i]);
+
+  const auto ansiName = Utf8ToCp1252(storedName);
+  if (!ansiName) return TBackupOutcome::CannotWrite;
+  record.Name = *ansiName;
+  record.Verification =
+      stored == PlayerTag(registry, storedName) ? PlayerFileTag(record) : stored;
+  const auto bytes = EncodePlayerFile(record);
+  if (!bytes || !ReplaceFile(file, *bytes)) return TBackupOutcome::CannotWrite;
+  return TBackupOutcome::Written;
+}
+
+std::optional<TPlayerFileRecord> LoadPlayerFile(const std::string& file, TLoadError& error) {
+  std::ifstream in(file, std::ios::binary);
+  std::error_code ec;
+  if (!in || std::filesystem::is_directory(file, ec)) {
+    error = TLoadError::CannotOpen;
+    return std::nullopt;
+  }
+  std::string bytes(kPlayerFileSize, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  TPlayerFileError fileError = TPlayerFileError::None;
+  auto record = DecodePlayerFile(bytes, fileError);
+  error = fileError == TPlayerFileError::None    ? TLoadError::None
+          : fileError == TPlayerFileError::Short ? TLoadError::Short
+                                                 : TLoadError::Corrupted;
+  return record;
+}
+
+TInstallOutcome InstallPlayer(const TRegistry& registry, const TPlayerFileRecord& record,
+                              const std::string& name) {
+  TStoreWrite write(registry);
+  std::vector<std::string> subkeys;
+  registry.SubkeyNames(kRoot, kPlayersKey, subkeys);
+  bool taken = false;
+  for (const std::string& subkey : subkeys) {
+    std::string recordName;
+    if (registry.ReadText(kRoot, PlayerKeyPath(subkey), "Name", recordName) && recordName == name)
+      taken = true;
+  }
+  if (!taken) {
+    const std::string key = NewRecordKey(registry, subkeys.size());
+    registry.WriteString(kRoot, key, "Password", record.Password);
+    registry.WriteString(kRoot, key, "Name", name);
+    for (size_t i = 0; i < 13; ++i)
+      registry.WriteInteger(kRoot, key, kPlayerCounterNames[i], record.Counters[i]);
+    registry.WriteString(kRoot, key, kVerificationValue, PlayerTag(registry, name));
+  }
+  WritePlayerListTag(registry);
+  write.Commit();
+  return taken ? TInstallOutcome::NameTaken : TInstallOutcome::Installed;
+}
+
+}  // namespace gridgoal
