@@ -1,5 +1,6 @@
 # Shared by scripts/run and scripts/test: installs the Debian packages the
 # build needs when any is missing (apt-get, through sudo when not root).
+# scripts/test adds what only the tests need.
 gridgoal_packages=(
   g++ cmake make pkg-config
   qt6-base-dev qt6-base-private-dev qt6-svg-dev libgl-dev
