@@ -8,8 +8,14 @@ namespace gridgoal {
 
 TPlayerInfo ReadPlayerInfo(const TRegistry& registry, const std::string& name) {
   TPlayerInfo info;
+  ReadPlayerInfo(registry, name, info);
+  return info;
+}
+
+void ReadPlayerInfo(const TRegistry& registry, const std::string& name, TPlayerInfo& info) {
+  info = TPlayerInfo();
   const std::string key = SoundRecordOf(ScanPlayerRecords(registry), name, info.Corrupt);
-  if (info.Corrupt || !registry.OpenKey(TRootKey::LocalMachine, key)) return info;
+  if (info.Corrupt || !registry.OpenKey(TRootKey::LocalMachine, key)) return;
   info.Found = true;
   // In the order the window reads them, so a missing one stops at the same
   // place.
@@ -20,7 +26,6 @@ TPlayerInfo ReadPlayerInfo(const TRegistry& registry, const std::string& name) {
     for (int level = 0; level < 3; ++level)
       (*cells)[level] = ReadCounter(registry, key, (std::string(levels[level]) + value).c_str());
   info.TotalTime = ReadCounter(registry, key, "TotalTime");
-  return info;
 }
 
 std::string BestMatchText(int32_t lines, const char* none) {

@@ -17,8 +17,10 @@ struct TPlayerInfo {
   int32_t TotalTime = 0;
 };
 
-// Every record checked; the values of the last sound one carrying `name`.
-// A sound record that lacks a counter throws TRegistryError.
+// Every record checked; the values of the last sound one carrying `name`,
+// read into `info` one by one. A sound record that lacks a counter throws
+// TRegistryError, with the values read before it already in `info`.
+void ReadPlayerInfo(const TRegistry& registry, const std::string& name, TPlayerInfo& info);
 TPlayerInfo ReadPlayerInfo(const TRegistry& registry, const std::string& name);
 
 // The best-match and best-time cells, of this window and of the rankings:

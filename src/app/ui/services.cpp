@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -54,6 +55,29 @@ TUiServices RealServices() {
   // makes any later one return at once; main() then destroys the windows.
   s.EndProgram = [](int exitCode) { QCoreApplication::exit(exitCode); };
   s.OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  s.SaveFileName = [](const TSaveRequest& request) {
+    // Qt's own dialog: a desktop's native one would note the file among
+    // the recent documents.
+    QFileDialog dialog(QApplication::activeWindow(), request.Title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setFilter(dialog.filter() | QDir::Hidden);
+    dialog.setDefaultSuffix(request.DefaultSuffix);
+    // "Label|pattern" pairs; "*.*" means every file, as "*" does here.
+    QStringList filters;
+    const QStringList parts = request.Filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+      QString label = parts[i];
+      const QString pattern = parts[i + 1] == QStringLiteral("*.*") ? QStringLiteral("*") : parts[i + 1];
+      label = label.left(label.indexOf(QLatin1Char('('))).trimmed();
+      filters << QStringLiteral("%1 (%2)").arg(label, pattern);
+    }
+    dialog.setNameFilters(filters);
+    if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
+  };
   return s;
 }
 

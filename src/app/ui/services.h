@@ -16,6 +16,16 @@ namespace gridgoal::ui {
 
 enum class TBoxButtons { Ok, YesNo };
 
+// What a save dialog is asked for.
+struct TSaveRequest {
+  QString Title;
+  QString Filter;         // "Label (*.ext)|*.ext|Label (*.*)|*.*"
+  QString DefaultSuffix;  // added to a name typed without one
+  QString FileName;       // offered in the name field
+  // Overwriting an existing file is asked for; hidden files are shown; the
+  // file goes into no list of recent documents.
+};
+
 struct TUiServices {
   std::function<void(TBeep)> MessageBeep;
   // A modal message box of the given kind; returns the button pressed.
@@ -32,6 +42,8 @@ struct TUiServices {
   // order (the computer's thread is stopped and waited for) and the program
   // exits with `exitCode`. The caller returns normally.
   std::function<void(int exitCode)> EndProgram;
+  // The save dialog; the chosen path, or empty when cancelled.
+  std::function<QString(const TSaveRequest&)> SaveFileName;
   // Opens a file or page through the desktop; false when nothing opened it.
   std::function<bool(const QUrl&)> OpenUrl;
 };

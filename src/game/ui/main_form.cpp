@@ -20,6 +20,9 @@
 #include "players/ui/rename_form.h"
 #include "players/ui/store_errors.h"
 #include "players/ui/victory_form.h"
+#include "records/player_transfer.h"
+#include "records/ui/high_scores_form.h"
+#include "records/ui/player_info_form.h"
 
 namespace gridgoal::ui {
 
@@ -213,6 +216,9 @@ void TMainForm::CreateActions() {
   connect(ChangePassword1, &QAction::triggered, this, &TMainForm::ChangePassword1Execute);
   connect(SelectPlayer1, &QAction::triggered, this, &TMainForm::SelectPlayer1Execute);
   connect(HelpTopics1, &QAction::triggered, this, &TMainForm::HelpTopics1Execute);
+  connect(HighScores1, &QAction::triggered, this, &TMainForm::HighScores1Execute);
+  connect(HighScore1, &QAction::triggered, this, &TMainForm::HighScore1Execute);
+  connect(Backup1, &QAction::triggered, this, &TMainForm::Backup1Execute);
   // The shortcuts work wherever the focus is in the window.
   addActions({New1, Undo1});
 }
@@ -375,6 +381,39 @@ void TMainForm::Delete1Execute() {
 }
 
 void TMainForm::HelpTopics1Execute() { ShowHelp(); }
+
+void TMainForm::HighScores1Execute() {
+  THighScoresForm scores(*registry_, this);
+  if (!scores.Corrupt()) Services().ExecModal(scores);
+}
+
+void TMainForm::HighScore1Execute() {
+  SelectedPlayerName = Label5->text();
+  TPlayerInfoForm info(*registry_, this);
+  if (!info.Corrupt()) Services().ExecModal(info);
+}
+
+void TMainForm::Backup1Execute() {
+  TSaveRequest request;
+  request.Title = QStringLiteral("Player Backup");
+  request.Filter = QStringLiteral("Gridgoal Players (*.gdr)|*.gdr|All Files (*.*)|*.*");
+  request.DefaultSuffix = QStringLiteral("gdr");
+  request.FileName = lastBackupName_;
+  const QString file = Services().SaveFileName(request);
+  if (file.isEmpty()) return;
+  lastBackupName_ = file;
+  Backup1Accept(file);
+}
+
+void TMainForm::Backup1Accept(const QString& fileName) {
+  TBackupOutcome outcome = TBackupOutcome::Written;
+  if (!StoreAction([&] {
+        outcome = BackupPlayer(*registry_, Label5Text(), fileName.toStdString());
+      }))
+    return;
+  if (outcome == TBackupOutcome::CannotWrite)
+    ShowMessage(QString::fromLatin1(kErrorWritingMessage), TBeep::Hand);
+}
 
 void TMainForm::RecordMatchStart(TOpponentKind level) {
   StoreAction([&] { gridgoal::RecordMatchStart(*registry_, Label5Text(), level); });

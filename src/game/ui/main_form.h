@@ -122,6 +122,11 @@ class TMainForm : public QWidget, private IMatchView, private IResultRecorder {
   void ChangePassword1Execute();
   void SelectPlayer1Execute();
   void HelpTopics1Execute();
+  void HighScores1Execute();
+  void HighScore1Execute();
+  // Backup: the save dialog, then Backup1Accept with the name chosen.
+  void Backup1Execute();
+  void Backup1Accept(const QString& fileName);
 
   // Side 2's opponent as the radio group selects it.
   TOpponentKind SelectedOpponent() override;
@@ -170,6 +175,7 @@ class TMainForm : public QWidget, private IMatchView, private IResultRecorder {
   bool menuAnimation_ = true;
   const TColorMap* colorMap_ = nullptr;
   bool firstActivation_ = true;
+  QString lastBackupName_;  // offered again at the next backup of the run
   bool shouldEnd_ = false;
   std::optional<TRegistry> registry_;
   std::unique_ptr<IMatchHost> host_;

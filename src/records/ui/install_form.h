@@ -1,9 +1,17 @@
-// The window that installs a player from a player file, opened instead of
-// the main window when the program is started with arguments.
+// "Gridgoal Player Install": the program's only window when it is started
+// with arguments. With "/install FILE" it loads the player file, and
+// Install adds the profile to this computer's players.
 #pragma once
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
+
+#include "players/registry.h"
+#include "records/player_file.h"
 
 namespace gridgoal::ui {
 
@@ -12,8 +20,27 @@ class TInstallForm : public QWidget {
  public:
   explicit TInstallForm(const QStringList& arguments, QWidget* parent = nullptr);
 
+  QLabel* Image1;
+  QLabel* Label3;  // "Gridgoal 2.11"
+  QLabel* Label4;  // "Laurel Edition"
+  QLabel* Label1;
+  QLineEdit* Edit1;
+  QPushButton* Button1;  // Install
+  QPushButton* Button2;  // Cancel
+
+  void Button1Click();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
-  QStringList arguments_;
+  void FormCreate(const QStringList& arguments);
+
+  std::optional<TRegistry> registry_;
+  TPlayerFileRecord buffer_;  // the file as it was read
 };
+
+inline constexpr char kReadBeyondEndMessage[] =
+    "Read beyond end of file.\rThe file is shorter than a player file.";
 
 }  // namespace gridgoal::ui
