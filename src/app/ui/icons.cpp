@@ -1,5 +1,7 @@
 #include "app/ui/icons.h"
 
+#include <QFile>
+
 // Outside any namespace: the resources of a static library are registered
 // by hand before their first use.
 static void InitIconResources() { Q_INIT_RESOURCE(icons); }
@@ -27,5 +29,13 @@ QList<QIcon> CommandIcons() {
 QIcon ProgramIcon() { return Icon("gridgoal"); }
 
 QPixmap CupPicture(int size) { return Icon("cup").pixmap(size, size); }
+
+QPixmap BannerPicture() { return Icon("banner").pixmap(400, 100); }
+
+QByteArray ProgramIconSvg() {
+  Icon("gridgoal");  // the resources registered
+  QFile file(QStringLiteral(":/icons/gridgoal.svg"));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 }  // namespace gridgoal::ui

@@ -3,6 +3,7 @@
 
 #include <QIcon>
 #include <QList>
+#include <QByteArray>
 #include <QPixmap>
 
 namespace gridgoal::ui {
@@ -15,5 +16,9 @@ QList<QIcon> CommandIcons();
 QIcon ProgramIcon();
 // The cup of the scores command, as large as a window's picture wants it.
 QPixmap CupPicture(int size);
+// The about box's banner, 400 x 100.
+QPixmap BannerPicture();
+// The program's icon as SVG, for the desktop's icon theme.
+QByteArray ProgramIconSvg();
 
 }  // namespace gridgoal::ui

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "app/ui/icons.h"
+#include "app/version.h"
 
 namespace gridgoal::ui {
 
@@ -232,7 +233,8 @@ TTitleBlock AddTitleBlock(QWidget* parent, const char* pictureName, const char* 
   block.Picture->setObjectName(QString::fromLatin1(pictureName));
   block.Picture->setGeometry(16, 16, 33, 33);
   block.Picture->setPixmap(ProgramPicture());
-  block.Title = MakeLabel(parent, titleName, QRect(56, 16, 0, 0), QStringLiteral("Gridgoal 2.11"));
+  block.Title = MakeLabel(parent, titleName, QRect(56, 16, 0, 0),
+                          QStringLiteral("Gridgoal " GRIDGOAL_PRODUCT_VERSION));
   block.Title->setFont(TitleFont());
   block.Title->adjustSize();
   block.Edition =
