@@ -1,15 +1,18 @@
 // gridgoal-store-bench: how long the player store takes to verify and to
 // scan for a login with many players.
 //
-//   gridgoal-store-bench [--players N] [--repeat R] [--dir FOLDER]
+//   gridgoal-store-bench [--players N] [--repeat R] [--dir FOLDER] [--per-call]
 //
 // Builds a store of N players (default 1,000) in a fresh folder below
 // FOLDER (default /dev/shm when there is one, else the temp folder), then
 // times, R times each (default 3) and reports the best:
 //   check   TRegistry::Check, the file check every gridgoal-reg command runs;
 //   verify  VerifyPlayerStore, what `gridgoal-reg verify` prints from;
-//   login   a login's scan done with the per-record routines: every record
-//           checked with CheckPlayerRecord and its password read and decoded.
+//   login   a login's scan: one snapshot of the records, every record checked
+//           and its password read and decoded;
+//   login per call (with --per-call) the same scan with the routines that
+//           read the registry per record (CheckPlayerRecord and a read of
+//           Password), quadratic in N: the way it was done before snapshots.
 
 #include <chrono>
 #include <cstdio>
@@ -39,6 +42,7 @@ struct TOptions {
   int Players = 1000;
   int Repeat = 3;
   std::string Dir;
+  bool PerCall = false;
 };
 
 TOptions ParseOptions(int argc, char** argv) {
@@ -47,6 +51,10 @@ TOptions ParseOptions(int argc, char** argv) {
   options.Dir = fs::is_directory("/dev/shm", ec) ? "/dev/shm" : fs::temp_directory_path().string();
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--per-call") {
+      options.PerCall = true;
+      continue;
+    }
     if (i + 1 >= argc) throw std::invalid_argument("missing value after " + arg);
     const std::string value = argv[++i];
     if (arg == "--players")
@@ -97,8 +105,12 @@ int main(int argc, char** argv) {
 
     const auto built = Clock::now();
     CheckPlayerList(registry);
-    for (int i = 0; i < options.Players; ++i) AddPlayer(registry, i);
-    WritePlayerListTag(registry);
+    {
+      TRegistry::TWriteSection section(registry);
+      for (int i = 0; i < options.Players; ++i) AddPlayer(registry, i);
+      WritePlayerListTag(registry);
+      section.Commit();
+    }
     const double build = std::chrono::duration<double>(Clock::now() - built).count();
 
     size_t sound = 0;
@@ -111,6 +123,17 @@ int main(int argc, char** argv) {
     size_t decoded = 0;
     const double login = Best(options.Repeat, [&] {
       decoded = 0;
+      const TPlayerSnapshot snapshot = ReadPlayerRecords(registry);
+      for (const TPlayerSnapshot::TRecord& record : snapshot.Records()) {
+        if (snapshot.CheckPlayerRecord(record) != TRecordState::Sound) break;
+        std::string password;
+        record.ReadString("Password", password);
+        decoded += !DecodePassword(password).empty();
+      }
+    });
+    size_t decodedPerCall = 0;
+    const double loginPerCall = !options.PerCall ? 0 : Best(options.Repeat, [&] {
+      decodedPerCall = 0;
       std::vector<std::string> subkeys;
       registry.SubkeyNames(kRoot, kPlayersKey, subkeys);
       for (const std::string& subkey : subkeys) {
@@ -118,18 +141,20 @@ int main(int argc, char** argv) {
         if (CheckPlayerRecord(registry, key) != TRecordState::Sound) break;
         std::string password;
         registry.ReadString(kRoot, key, "Password", password);
-        decoded += !DecodePassword(password).empty();
+        decodedPerCall += !DecodePassword(password).empty();
       }
     });
     fs::remove_all(folder);
 
-    if (sound != static_cast<size_t>(options.Players) || decoded != static_cast<size_t>(options.Players))
+    const size_t players = static_cast<size_t>(options.Players);
+    if (sound != players || decoded != players || (options.PerCall && decodedPerCall != players))
       throw std::runtime_error("the store did not verify as sound");
     std::printf("players %d (best of %d)\n", options.Players, options.Repeat);
     std::printf("build   %8.3f s\n", build);
     std::printf("check   %8.3f s\n", check);
     std::printf("verify  %8.3f s\n", verify);
     std::printf("login   %8.3f s\n", login);
+    if (options.PerCall) std::printf("login per call %8.3f s\n", loginPerCall);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "gridgoal-store-bench: %s\n", e.what());
