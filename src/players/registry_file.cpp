@@ -227,9 +227,10 @@ std::string WhyNotWritable(const std::string& file, const std::string& detail) {
   switch (rc & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: {
-      char seconds[32];
-      std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(gLockWaitMs.load()) / 1000.0);
-      FailStore(file, std::string("stayed locked by another program for ") + seconds + " seconds.");
+      const double seconds = static_cast<double>(gLockWaitMs.load()) / 1000.0;
+      char wait[48];
+      std::snprintf(wait, sizeof wait, "%g %s", seconds, seconds == 1 ? "second" : "seconds");
+      FailStore(file, std::string("stayed locked by another program for ") + wait + ".");
     }
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: {
@@ -533,10 +534,12 @@ class TStoreConnection {
       Rollback();
       FailSqliteDetail(File, rc, detail);
     }
+    ForgetPages();
   }
 
   void Rollback() noexcept {
     if (Db_ && !sqlite3_get_autocommit(Db_)) sqlite3_exec(Db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    ForgetPages();
   }
 
  private:
@@ -587,6 +590,14 @@ class TStoreConnection {
     LeftoversRemoved_ = false;
     sqlite3_busy_handler(Db_, &TStoreConnection::BusyWait, this);
     return true;
+  }
+
+  // Between transactions the connection keeps no page of the file: SQLite
+  // would trust its cached pages as long as the file's change counter is
+  // the same, and a file rewritten in place by another program (a backup
+  // copied back) can carry the same counter.
+  void ForgetPages() noexcept {
+    if (Db_ && sqlite3_get_autocommit(Db_)) sqlite3_db_release_memory(Db_);
   }
 
   void Close() noexcept {
