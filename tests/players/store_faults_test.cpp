@@ -389,11 +389,14 @@ TEST(StoreFaults, AWriterKilledMidwayLeavesEveryCompletedWrite) {
 }
 
 // Starts the writer helper, reads `lines` lines of its progress and kills
-// it. The last number it printed, -1 for none.
-int KillWriterAfter(const std::vector<std::string>& args, int lines) {
+// it `delayMs` later, so that the kill lands inside its next piece of work
+// rather than right after the last line. The last number it printed, -1
+// for none.
+int KillWriterAfter(const std::vector<std::string>& args, int lines, int delayMs) {
   const test::TChild child = test::StartProgram(STORE_WRITER, args);
   FILE* out = fdopen(child.Out, "r");
   int last = ReadProgress(out, lines, -1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
   EXPECT_EQ(kill(child.Pid, SIGKILL), 0);
   int status = 0;
   waitpid(child.Pid, &status, 0);
@@ -412,7 +415,7 @@ TEST(StoreFaults, AWriterKilledMidwayLeavesWholeChangesOnly) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     // Each round's three writes (a key, its data, the count) in one section.
-    const int last = KillWriterAfter({file, "sections", std::to_string(round), "100000"}, 5 + 7 * round);
+    const int last = KillWriterAfter({file, "sections", std::to_string(round), "100000"}, 5 + 7 * round, 1 + 4 * round);
     const std::string base = "\\Kill\\" + std::to_string(round);
     int32_t count = 0;
     ASSERT_TRUE(reg.ReadInteger(LM, base, "count", count));
@@ -425,13 +428,23 @@ TEST(StoreFaults, AWriterKilledMidwayLeavesWholeChangesOnly) {
       ASSERT_EQ(data, test::Payload(i)) << i;
     }
   }
-  // A player's creation: a killed one leaves no record that fails its tag,
-  // and the list tag matches the keys.
+  // A journal of a change killed before its commit stays until the next
+  // write.
+  ASSERT_TRUE(reg.CreateKey(LM, "\\After"));
+  EXPECT_EQ(test::Entries(dir.Path()), std::vector<std::string>{"registry.db"});
+}
+
+TEST(StoreFaults, APlayerCreationKilledMidwayLeavesNoDamagedRecord) {
+  test::TTempDir dir(true);
+  const std::string file = dir.File("registry.db");
+  const TRegistry reg(file);
+  // The list tag matches the keys and every record its tag, whatever the
+  // moment of the kill.
   ASSERT_EQ(CheckPlayerList(reg), TStartupCheck::FirstStart);
   int created = 0;
   for (int round = 0; round < 4; ++round) {
     SCOPED_TRACE(round);
-    created += KillWriterAfter({file, "players", std::to_string(round), "100000"}, 2 + round) + 1;
+    created += KillWriterAfter({file, "players", std::to_string(round), "100000"}, 2 + round, 2 + 5 * round) + 1;
     const TStoreCheck check = VerifyPlayerStore(reg);
     EXPECT_TRUE(check.Sound());
     EXPECT_GE(check.Records.size(), static_cast<size_t>(created));
@@ -439,13 +452,12 @@ TEST(StoreFaults, AWriterKilledMidwayLeavesWholeChangesOnly) {
     created = static_cast<int>(check.Records.size());
   }
   ASSERT_NO_THROW(reg.Check());
-  EXPECT_EQ(test::Entries(dir.Path()), std::vector<std::string>{"registry.db"});
 }
 
 TEST(StoreFaults, ACreationKilledMidwayLeavesNothingOnceTheStoreIsWritten) {
   test::TTempDir dir(true);
   const std::string file = dir.File("registry.db");
-  for (int round = 0; round < 3; ++round) KillWriterAfter({file, "create", "100000"}, 2 + 2 * round);
+  for (int round = 0; round < 4; ++round) KillWriterAfter({file, "create", "100000"}, 2 + round, 1 + 3 * round);
   const TRegistry reg(file);
   ASSERT_TRUE(reg.CreateKey(LM, "\\After"));
   EXPECT_EQ(test::Entries(dir.Path()), std::vector<std::string>{"registry.db"});
