@@ -173,7 +173,8 @@ bool ValidateHeader(const std::string& file, THeader* header = nullptr, TFileId*
     RefuseIfNotRegular(file, StateOf(st));
   }
   ssize_t got = 0;
-  while (statted && n < kHeaderSize && (got = read(fd, h.Bytes + n, kHeaderSize - n)) > 0) n += static_cast<size_t>(got);
+  while (statted && n < kHeaderSize && (got = read(fd, h.Bytes + n, kHeaderSize - n)) > 0)
+    n += static_cast<size_t>(got);
   const int readErrno = errno;
   close(fd);
   if (!statted || got < 0) FailStore(file, std::string("cannot be read: ") + std::strerror(readErrno) + ".");
@@ -349,7 +350,8 @@ void RemoveIfStale(const std::string& path, const TPathState& store) {
     const bool fresh = pread(fd, h, kHeaderSize, 0) == static_cast<ssize_t>(kHeaderSize) &&
                        std::memcmp(h, kMagic, sizeof kMagic) == 0 && BigEndian(h + 68, 4) == kApplicationId &&
                        BigEndian(h + 24, 4) == 1;
-    stale = (store.Exists && StateOf(st).Id == store.Id) || st.st_size == 0 || fresh || JournalOfACreation(path + "-journal");
+    stale = (store.Exists && StateOf(st).Id == store.Id) || st.st_size == 0 || fresh ||
+            JournalOfACreation(path + "-journal");
     if (stale) {
       unlink(path.c_str());
       unlink((path + "-journal").c_str());
@@ -525,7 +527,8 @@ class TStoreConnection {
       const TPathState now = StatPath(File);
       if (!now.Exists || now.Id != Id_) {
         Rollback();
-        FailStore(File, "was replaced or removed while a change was being written to it; the change was not written.");
+        FailStore(File,
+                  "was replaced or removed while a change was being written to it; the change was not written.");
       }
     }
     const int rc = sqlite3_exec(Db_, "COMMIT", nullptr, nullptr, nullptr);
@@ -555,7 +558,8 @@ class TStoreConnection {
       RefuseIfNotRegular(File, seen);
       // A connection SQLite opened read-only (the file was not writable then)
       // is made anew for a write, in case it has become writable.
-      const bool stale = !Db_ || seen.Id != Id_ || (access != TAccess::Read && sqlite3_db_readonly(Db_, "main") == 1);
+      const bool stale =
+          !Db_ || seen.Id != Id_ || (access != TAccess::Read && sqlite3_db_readonly(Db_, "main") == 1);
       if (stale) {
         Close();
         if (!Connect()) continue;

@@ -182,8 +182,9 @@ TEST_F(GridgoalRegTest, ASetThatFailsAfterMakingItsKeyLeavesNothing) {
   const std::string before = test::ReadBytes(Reg.File());
   test::TRunOptions full;
   full.FileSizeLimit = static_cast<long>(before.size());
-  const auto result = test::RunProgram(GRIDGOAL_REG, {"set", "HKLM\\A\\New\\Deeper", "big", "--sz", std::string(100000, 'x')},
-                                       {{"GRIDGOAL_REGISTRY", Reg.File()}}, full);
+  const auto result =
+      test::RunProgram(GRIDGOAL_REG, {"set", "HKLM\\A\\New\\Deeper", "big", "--sz", std::string(100000, 'x')},
+                       {{"GRIDGOAL_REGISTRY", Reg.File()}}, full);
   EXPECT_EQ(result.Status, 1);
   EXPECT_NE(result.Err.find(Reg.File()), std::string::npos) << result.Err;
   EXPECT_FALSE(Reg.OpenKey(LM, "\\A\\New"));

@@ -278,7 +278,9 @@ struct TSectionCase {
 
 TEST_F(RegistryTest, AWriteSectionIsWrittenWholeOrNotAtAll) {
   using Section = TRegistry::TWriteSection;
-  const auto write = [](const TRegistry& r, const char* key) { ASSERT_TRUE(r.CreateKey(LM, std::string("\\S\\") + key)); };
+  const auto write = [](const TRegistry& r, const char* key) {
+    ASSERT_TRUE(r.CreateKey(LM, std::string("\\S\\") + key));
+  };
   const TSectionCase cases[] = {
       {"committed", [&](const TRegistry& r) { Section s(r); write(r, "a"); write(r, "b"); s.Commit(); }, true, false},
       {"ended without Commit", [&](const TRegistry& r) { Section s(r); write(r, "a"); write(r, "b"); }, false, false},

@@ -159,7 +159,8 @@ TEST(PlayerSnapshot, AnswersAsTheRoutinesThatReadTheRegistry) {
       paths.push_back(PlayerKeyPath(subkey));
       paths.push_back(PlayerKeyPath(subkey).substr(1));       // without the leading backslash
       std::string lower = PlayerKeyPath(subkey);
-      std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+      std::transform(lower.begin(), lower.end(), lower.begin(),
+                     [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
       paths.push_back(lower);
     }
     for (const std::string& path : paths) {
