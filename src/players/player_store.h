@@ -6,11 +6,20 @@
 //
 // Every routine reads the registry afresh and keeps nothing. Missing keys
 // make a routine do nothing; only CreatePlayerRecord and the first-start path
-// of CheckPlayerList create keys. A store file that cannot be used at all
-// throws TRegistryError (see registry.h).
+// of CheckPlayerList create keys. Every routine that writes does all its
+// reads and writes in one write section (see registry.h): it is written whole
+// or not at all, and no other process writes in between. Called inside a
+// section of the caller's, it joins it. A store file that cannot be used at
+// all throws TRegistryError (see registry.h).
+//
+// For scans over every record (verify, the login, high scores), read a
+// TPlayerSnapshot once and ask it: it gives the same answers as the routines
+// that read the registry, in one transaction and without the name lookup per
+// record that makes those quadratic.
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "players/registry.h"
@@ -90,6 +99,59 @@ inline constexpr char kListRepairMessage[] =
 enum class TRecordState { Sound, Damaged, Missing };
 TRecordState CheckPlayerRecord(const TRegistry& registry, const std::string& keyPath, std::string* name = nullptr);
 
+// The players key and every record below it as one transaction read them.
+// Its answers are those of the routines above on the store as it was then:
+// the same last-match-wins lookup, the same read errors, the same tag texts.
+class TPlayerSnapshot;
+TPlayerSnapshot ReadPlayerRecords(const TRegistry& registry);
+
+class TPlayerSnapshot {
+ public:
+  // One subkey of the players key, in enumeration order, with its values.
+  class TRecord {
+   public:
+    const std::string& Key() const { return Key_; }  // full path, as FindPlayerKey gives it
+    const std::string& Subkey() const { return Subkey_; }
+    const std::vector<TRegistryValue>& Values() const { return Values_; }
+    // The registry's reads (see TRegistry::ReadString and the others) on
+    // these values.
+    bool ReadString(const std::string& name, std::string& bytes) const;
+    bool ReadText(const std::string& name, std::string& text) const;
+    bool ReadInteger(const std::string& name, int32_t& value) const;
+
+   private:
+    friend TPlayerSnapshot ReadPlayerRecords(const TRegistry& registry);
+    std::string Subkey_;
+    std::string Key_;
+    std::vector<TRegistryValue> Values_;
+  };
+
+  bool HasPlayersKey() const { return HasPlayersKey_; }
+  const std::vector<TRecord>& Records() const { return Records_; }
+  // The record at a full key path (compared as the registry compares
+  // paths); nullptr for anything that is not a record of the snapshot.
+  const TRecord* Record(const std::string& keyPath) const;
+
+  std::string FindPlayerKey(const std::string& name) const;
+  std::string PlayerTag(const std::string& name) const;
+  std::string PlayerListTag() const;
+  // The stored list tag is readable and equals PlayerListTag (false
+  // without a players key).
+  bool ListSound() const;
+  TRecordState CheckPlayerRecord(const std::string& keyPath, std::string* name = nullptr) const;
+  TRecordState CheckPlayerRecord(const TRecord& record, std::string* name = nullptr) const;
+
+ private:
+  friend TPlayerSnapshot ReadPlayerRecords(const TRegistry& registry);
+  const TRecord* LastRecordNamed(const std::string& name) const;
+
+  bool HasPlayersKey_ = false;
+  std::vector<TRegistryValue> ListValues_;
+  std::vector<TRecord> Records_;
+  std::unordered_map<std::string, size_t> LastByName_;  // Name as text -> index of its last record
+  std::unordered_map<std::string, size_t> BySubkey_;    // FoldName(subkey) -> index
+};
+
 // Everything the program checks, without changing anything: the list tag
 // and every record.
 struct TPlayerCheck {
@@ -104,5 +166,6 @@ struct TStoreCheck {
   bool Sound() const;
 };
 TStoreCheck VerifyPlayerStore(const TRegistry& registry);
+TStoreCheck VerifyPlayerStore(const TPlayerSnapshot& snapshot);
 
 }  // namespace gridgoal

@@ -2,23 +2,34 @@
 
 // A small registry of our own, standing in for the Windows registry: keys
 // addressed by path below two roots, named string and 32-bit integer values.
-// It lives in one SQLite database file. Nothing is cached: every call opens
-// the file, does its work in one transaction and closes it again, so two
-// processes (the game and an install started from the desktop) can use the
-// same file at once. Every write is durable when the call returns.
+// It lives in one SQLite database file, which several processes (the game and
+// an install started from the desktop) may use at the same time.
+//
+// Connections and transactions. A process keeps one connection per store
+// file, shared by every TRegistry of that file and safe to use from several
+// threads. Every operation is a transaction of its own: it sees every change
+// that another process committed before it began, and nothing is read from a
+// cache of ours. Before each transaction the path is looked at again (a
+// stat, not an open): a store file that was removed or replaced since the
+// last one is connected anew. A write is durable when its transaction
+// commits. Waits for another process's lock last at most LockWait() per
+// transaction, all waits of the transaction together; then the operation
+// fails with a message that says the store stayed locked.
 //
 // Paths are byte strings of key names separated by "\"; one leading "\" is
 // allowed and ignored, an empty name anywhere else makes the path invalid
-// (no such key). Key and value names compare without regard to the case of
-// ASCII letters, and keep the case they were created with.
+// (no such key). Key and value names compare by FoldName, and keep the case
+// they were created with.
 //
 // Results follow the registry: a missing key or value is an ordinary result
 // (false, or TReadResult). A store file that cannot be used at all (not a
-// database of ours, damaged, unreadable, locked for too long, disk full)
-// throws TRegistryError, whose message names the file and what is wrong.
-// Such a file is never modified or replaced.
+// regular file, not a database of ours, damaged, unreadable, locked for too
+// long, disk full) throws TRegistryError, whose message names the file and
+// what is wrong. Such a file is never modified or replaced.
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,6 +55,25 @@ struct TRegistryValue {
 
 enum class TReadResult { Ok, NoKey, NoValue };
 
+// A key's values and its subkeys, as one transaction read them.
+struct TSubkeyContents {
+  std::string Name;
+  std::vector<TRegistryValue> Values;  // empty unless asked for
+};
+struct TKeyContents {
+  std::vector<TRegistryValue> Values;     // in the order of their first write
+  std::vector<TSubkeyContents> Subkeys;  // in the registry's order
+};
+enum class TSubkeyDepth {
+  Names,   // the subkeys' names only
+  Values,  // their names and their values
+};
+
+// How the registry compares key and value names: ASCII letters upper-cased,
+// every other byte as it is ("Name", "NAME" and "name" are one name; "é" and
+// "É" are two).
+std::string FoldName(std::string name);
+
 class TRegistryError : public std::runtime_error {
  public:
   TRegistryError(std::string file, const std::string& message);
@@ -53,14 +83,25 @@ class TRegistryError : public std::runtime_error {
   std::string File_;
 };
 
+class TStoreConnection;
+
 class TRegistry {
  public:
+  class TWriteSection;
+
   // Only remembers the path; the file is touched by the operations.
   explicit TRegistry(std::string file);
 
   // $GRIDGOAL_REGISTRY when set, else $XDG_DATA_HOME/gridgoal/registry.db,
   // else ~/.local/share/gridgoal/registry.db (%APPDATA% on Windows).
   static std::string DefaultFile();
+
+  // How long a transaction waits in all for other processes' locks before
+  // it fails: 15 s, long enough to outwait any write of another process,
+  // short enough that a file held by some other program is reported instead
+  // of hanging. For the whole process; tests shorten it.
+  static std::chrono::milliseconds LockWait();
+  static void SetLockWait(std::chrono::milliseconds wait);
 
   const std::string& File() const { return File_; }
 
@@ -79,13 +120,19 @@ class TRegistry {
   bool CreateKey(TRootKey root, const std::string& path, bool* created = nullptr) const;
 
   // Names of the subkeys in the registry's order: compared byte by byte
-  // after upper-casing ASCII letters ("1", "10", "2"). False (and no names):
-  // no such key.
+  // after FoldName ("1", "10", "2"). False (and no names): no such key.
   bool SubkeyNames(TRootKey root, const std::string& path, std::vector<std::string>& names) const;
 
   // The values in the order they were first written, all read at once.
   // False (and no values): no such key.
   bool Values(TRootKey root, const std::string& path, std::vector<TRegistryValue>& values) const;
+
+  // The key's values and its subkeys (with their values, for
+  // TSubkeyDepth::Values) in one transaction and one pass: a consistent
+  // picture of a key and everything one level below it, for scans over many
+  // subkeys. False (and nothing): no such key.
+  bool Contents(TRootKey root, const std::string& path, TKeyContents& contents,
+                TSubkeyDepth depth = TSubkeyDepth::Names) const;
 
   // One value as stored.
   TReadResult ReadValue(TRootKey root, const std::string& path, const std::string& name,
@@ -120,6 +167,51 @@ class TRegistry {
 
  private:
   std::string File_;
+};
+
+// A write section: several operations as ONE transaction, for a change that
+// reads and writes more than one value (a new player: find a free number,
+// write sixteen values, the record's tag and the list tag).
+//
+//   {
+//     TRegistry::TWriteSection section(registry);
+//     ... any TRegistry operations on the same file, reads and writes ...
+//     section.Commit();
+//   }
+//
+// - It takes the store's write lock when it starts (creating the store file
+//   when there is none), so no other process writes between its reads and
+//   its writes; other processes still read, and see none of it before it
+//   commits.
+// - Every operation on the same store file, through any TRegistry, on the
+//   thread that opened the section, joins it. Another thread that uses the
+//   file waits until the section has ended.
+// - Commit() makes all of it durable at once, or throws TRegistryError and
+//   writes nothing. Ended without Commit() (an exception, an early return),
+//   it rolls all of it back.
+// - Sections nest: an inner section joins the outer one, and only the
+//   outermost Commit() commits. An inner section that ends without Commit()
+//   after writing something cannot be undone alone: the outer section's
+//   Commit() then throws TRegistryError and writes nothing. (An inner section
+//   that wrote nothing may simply end.) An operation that failed inside a
+//   section fails the section the same way.
+// - Keep it short and free of user interaction: the waits for other
+//   processes' locks of the whole section share one LockWait(), and other
+//   processes' writes wait for it.
+class TRegistry::TWriteSection {
+ public:
+  explicit TWriteSection(const TRegistry& registry);
+  ~TWriteSection();  // rolls back unless committed
+  TWriteSection(const TWriteSection&) = delete;
+  TWriteSection& operator=(const TWriteSection&) = delete;
+
+  void Commit();
+
+ private:
+  std::shared_ptr<TStoreConnection> Connection_;
+  int Level_ = 0;             // 1 for the outermost section
+  int64_t ChangesAtStart_ = 0;
+  bool Committed_ = false;
 };
 
 }  // namespace gridgoal

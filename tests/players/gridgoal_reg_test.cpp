@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <sstream>
 
 #include "players/player_store.h"
 #include "players/registry.h"
@@ -129,6 +131,77 @@ TEST_F(GridgoalRegTest, AnUnusableStoreIsReportedAndLeftAlone) {
     EXPECT_NE(result.Err.find(Reg.File()), std::string::npos) << result.Err;
   }
   EXPECT_TRUE(test::ReadBytes(Reg.File()) == "not a database at all");
+}
+
+TEST_F(GridgoalRegTest, KeyNamesRoundTripThroughTheirEscapes) {
+  // Key names as the program or a tamperer may make them; each printed path
+  // must name the same key again for query, set and delete.
+  const std::string names[] = {
+      std::string("ctl\x01", 4), std::string("\x01" "first", 6), "caf\xC3\xA9", "x41", "x4", "x4G", "\x7F",
+      "a b", "(Default)", "X7e", "tab\tname",
+  };
+  ASSERT_TRUE(Reg.CreateKey(LM, "\\Esc"));
+  for (size_t i = 0; i < std::size(names); ++i) {
+    ASSERT_TRUE(Reg.CreateKey(LM, "\\Esc\\" + names[i])) << i;
+    ASSERT_TRUE(Reg.WriteInteger(LM, "\\Esc\\" + names[i], "i", static_cast<int32_t>(i)));
+  }
+  const auto listing = Run({"query", "HKLM\\Esc"});
+  ASSERT_EQ(listing.Status, 0) << listing.Err;
+  std::vector<std::string> paths;
+  std::istringstream lines(listing.Out);
+  for (std::string line; std::getline(lines, line);) paths.push_back(line);
+  ASSERT_EQ(paths.size(), std::size(names));
+  const auto subkeys = test::Subkeys(Reg, LM, "\\Esc").value();
+  for (size_t k = 0; k < paths.size(); ++k) {
+    const std::string& path = paths[k];
+    SCOPED_TRACE(path);
+    const std::string key = "\\Esc\\" + subkeys[k];
+    int32_t i = -1;
+    ASSERT_TRUE(Reg.ReadInteger(LM, key, "i", i));
+    // Printable, one line, and read back as the same key.
+    EXPECT_TRUE(std::all_of(path.begin(), path.end(), [](char c) { return c >= 0x20 && c <= 0x7E; }));
+    const auto query = Run({"query", path});
+    EXPECT_EQ(query.Status, 0) << query.Err;
+    EXPECT_EQ(query.Out, "i\tREG_DWORD\t" + std::to_string(i) + "\n");
+    ASSERT_EQ(Run({"set", path, "set", "--dword", "7"}).Status, 0);
+    int32_t set = 0;
+    EXPECT_TRUE(Reg.ReadInteger(LM, key, "set", set));
+    EXPECT_EQ(set, 7);
+    EXPECT_EQ(test::Subkeys(Reg, LM, "\\Esc")->size(), std::size(names));  // no key made from the escapes
+  }
+  for (const std::string& path : paths) EXPECT_EQ(Run({"delete", path}).Status, 0) << path;
+  EXPECT_EQ(test::Subkeys(Reg, LM, "\\Esc"), std::vector<std::string>{});
+  // A backslash cannot be part of a key name.
+  EXPECT_EQ(Run({"set", "HKLM\\Esc\\a\\x5Cb", "v", "--dword", "1"}).Status, 2);
+}
+
+TEST_F(GridgoalRegTest, ASetThatFailsAfterMakingItsKeyLeavesNothing) {
+  // A value too large for the room left, as on a full disk: the key is made
+  // first, then the write fails. Both are one transaction.
+  ASSERT_TRUE(Reg.CreateKey(LM, "\\A"));
+  const std::string before = test::ReadBytes(Reg.File());
+  test::TRunOptions full;
+  full.FileSizeLimit = static_cast<long>(before.size());
+  const auto result =
+      test::RunProgram(GRIDGOAL_REG, {"set", "HKLM\\A\\New\\Deeper", "big", "--sz", std::string(100000, 'x')},
+                       {{"GRIDGOAL_REGISTRY", Reg.File()}}, full);
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_NE(result.Err.find(Reg.File()), std::string::npos) << result.Err;
+  EXPECT_FALSE(Reg.OpenKey(LM, "\\A\\New"));
+  EXPECT_NO_THROW(Reg.Check());
+  EXPECT_TRUE(test::ReadBytes(Reg.File()) == before);
+  EXPECT_EQ(test::Entries(Dir.Path()), std::vector<std::string>{"registry.db"});
+}
+
+TEST_F(GridgoalRegTest, CommandsThatFindNoStoreMakeNone) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"query", "HKLM\\A"}, std::vector<std::string>{"delete", "HKLM\\A"},
+        std::vector<std::string>{"delete", "HKLM\\A", "v"}, std::vector<std::string>{"verify"}}) {
+    Run(args);
+    EXPECT_TRUE(test::Entries(Dir.Path()).empty()) << args[0];
+  }
+  EXPECT_EQ(Run({"query", "HKLM"}).Status, 0);
+  EXPECT_TRUE(test::Entries(Dir.Path()).empty());
 }
 
 TEST_F(GridgoalRegTest, VerifyTrustsTheProgramsRecordsAndSpotsAnEditedCounter) {

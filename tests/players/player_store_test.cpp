@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "players/scramble.h"
 #include "store_test_support.h"
@@ -210,6 +211,20 @@ TEST_F(PlayerStoreTest, RenumberingSkipsTakenNumbersAndStillCloseTheGaps) {
 TEST_F(PlayerStoreTest, RenumberingWithoutPlayersKeyDoesNothing) {
   RenumberPlayerKeys(Reg);
   EXPECT_FALSE(Reg.OpenKey(LM, kPlayersKey));
+}
+
+TEST_F(PlayerStoreTest, RoutinesWithNothingToDoMakeNoStoreFile) {
+  const std::function<void()> routines[] = {
+      [&] { RemovePlayerKey(Reg, PlayerKeyPath("1")); },
+      [&] { RenumberPlayerKeys(Reg); },
+      [&] { WritePlayerListTag(Reg); },
+      [&] { VerifyPlayerStore(Reg); },
+      [&] { ReadPlayerRecords(Reg); },
+      [&] { PlayerTag(Reg, "Ann"); },
+      [&] { CheckPlayerRecord(Reg, PlayerKeyPath("1")); },
+  };
+  for (const auto& routine : routines) routine();
+  EXPECT_TRUE(test::Entries(Dir.Path()).empty());
 }
 
 TEST_F(PlayerStoreTest, StartupCheckFirstStartThenPasses) {

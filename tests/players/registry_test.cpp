@@ -6,7 +6,9 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 
 #include "store_test_support.h"
 
@@ -232,6 +234,145 @@ TEST_F(RegistryTest, NothingIsCachedBetweenOperations) {
   // Even a store file replaced between two calls is simply read anew.
   std::filesystem::remove(Reg.File());
   EXPECT_FALSE(Reg.OpenKey(LM, "\\K"));
+}
+
+// The bytes of a store holding just the key `key`: two such stores have the
+// same size and the same change counter.
+std::string StoreWithKey(const char* key) {
+  TTempDir dir;
+  const TRegistry reg(dir.File("registry.db"));
+  reg.CreateKey(LM, key);
+  return test::ReadBytes(reg.File());
+}
+
+TEST_F(RegistryTest, AStoreFileReplacedUnderTheConnectionIsReadAnew) {
+  const std::string withA = StoreWithKey("\\A"), withB = StoreWithKey("\\B"), withC = StoreWithKey("\\C");
+  ASSERT_EQ(withA.size(), withB.size());
+  test::WriteBytes(Reg.File(), withA);
+  ASSERT_TRUE(Reg.OpenKey(LM, "\\A"));
+  // Another file moved into its place.
+  test::WriteBytes(Dir.File("other.db"), withB);
+  std::filesystem::rename(Dir.File("other.db"), Reg.File());
+  EXPECT_FALSE(Reg.OpenKey(LM, "\\A"));
+  EXPECT_TRUE(Reg.OpenKey(LM, "\\B"));
+  // The same file rewritten in place by a program that is not SQLite, with
+  // the same change counter, so SQLite itself cannot tell.
+  test::WriteBytes(Reg.File(), withC);
+  EXPECT_FALSE(Reg.OpenKey(LM, "\\B"));
+  EXPECT_TRUE(Reg.OpenKey(LM, "\\C"));
+  // Removed, and made anew by the next write.
+  std::filesystem::remove(Reg.File());
+  EXPECT_FALSE(Reg.OpenKey(LM, "\\C"));
+  ASSERT_TRUE(Reg.CreateKey(LM, "\\D"));
+  EXPECT_EQ(Names(""), std::vector<std::string>{"D"});
+}
+
+// What a section leaves: whether its keys are there, and whether the
+// outermost Commit() threw.
+struct TSectionCase {
+  const char* What;
+  std::function<void(const TRegistry&)> Work;  // writes \S\a, \S\b, ...
+  bool Kept;
+  bool CommitThrows;
+};
+
+TEST_F(RegistryTest, AWriteSectionIsWrittenWholeOrNotAtAll) {
+  using Section = TRegistry::TWriteSection;
+  const auto write = [](const TRegistry& r, const char* key) {
+    ASSERT_TRUE(r.CreateKey(LM, std::string("\\S\\") + key));
+  };
+  const TSectionCase cases[] = {
+      {"committed", [&](const TRegistry& r) { Section s(r); write(r, "a"); write(r, "b"); s.Commit(); }, true, false},
+      {"ended without Commit", [&](const TRegistry& r) { Section s(r); write(r, "a"); write(r, "b"); }, false, false},
+      {"left by an exception",
+       [&](const TRegistry& r) {
+         try {
+           Section s(r);
+           write(r, "a");
+           throw std::runtime_error("dialog failed");
+         } catch (const std::runtime_error&) {
+         }
+       },
+       false, false},
+      {"inner sections joining, outer committed",
+       [&](const TRegistry& r) {
+         Section outer(r);
+         write(r, "a");
+         {
+           Section inner(r);
+           write(r, "b");
+           inner.Commit();
+         }
+         Section(r).Commit();  // an inner one that writes nothing
+         outer.Commit();
+       },
+       true, false},
+      {"inner that wrote ended without Commit",
+       [&](const TRegistry& r) {
+         Section outer(r);
+         write(r, "a");
+         { Section inner(r); write(r, "b"); }
+         outer.Commit();
+       },
+       false, true},
+      {"inner left by a caught exception",
+       [&](const TRegistry& r) {
+         Section outer(r);
+         try {
+           Section inner(r);
+           write(r, "b");
+           throw std::runtime_error("step failed");
+         } catch (const std::runtime_error&) {
+         }
+         write(r, "a");
+         outer.Commit();
+       },
+       false, true},
+      {"inner that wrote nothing ended without Commit",
+       [&](const TRegistry& r) {
+         Section outer(r);
+         { Section inner(r); EXPECT_FALSE(r.OpenKey(LM, "\\Nothing")); }
+         write(r, "a");
+         outer.Commit();
+       },
+       true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TTempDir dir;
+    const TRegistry reg(dir.File("registry.db"));
+    bool threw = false;
+    try {
+      c.Work(reg);
+    } catch (const TRegistryError& e) {
+      threw = true;
+      EXPECT_NE(std::string(e.what()).find("none of it was written"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(threw, c.CommitThrows);
+    EXPECT_EQ(reg.OpenKey(LM, "\\S\\a"), c.Kept);
+    EXPECT_FALSE(!c.Kept && reg.OpenKey(LM, "\\S\\b"));
+    // The store takes new work afterwards, outside any section.
+    EXPECT_TRUE(reg.CreateKey(LM, "\\After"));
+  }
+}
+
+TEST_F(RegistryTest, AWriteSectionSeesItsOwnWritesAndSharesTheFileAcrossRegistries) {
+  const TRegistry sameFile(Reg.File());
+  TRegistry::TWriteSection section(Reg);
+  ASSERT_TRUE(Reg.CreateKey(LM, "\\K"));
+  ASSERT_TRUE(sameFile.WriteInteger(LM, "\\K", "n", 5));  // another object, same file: it joins
+  int32_t n = 0;
+  ASSERT_TRUE(Reg.ReadInteger(LM, "\\K", "n", n));
+  EXPECT_EQ(n, 5);
+  // The outer section cannot commit while an inner one is open.
+  {
+    TRegistry::TWriteSection inner(sameFile);
+    EXPECT_THROW(section.Commit(), std::logic_error);
+    inner.Commit();
+  }
+  section.Commit();
+  ASSERT_TRUE(sameFile.ReadInteger(LM, "\\K", "n", n));
+  EXPECT_EQ(n, 5);
 }
 
 class ScopedEnv {

@@ -1,9 +1,15 @@
 #include "store_test_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <algorithm>
 #include <cstdlib>
@@ -101,8 +107,29 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
+namespace {
+
+// Waits for a child until `timeoutSeconds`, then kills it. The exit status,
+// or -1 when it did not exit normally.
+int WaitFor(pid_t pid, int timeoutSeconds, bool* timedOut) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      if (timedOut) *timedOut = true;
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
 TRunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::map<std::string, std::string>& env) {
+                      const std::map<std::string, std::string>& env, const TRunOptions& options) {
   TTempDir output;
   const std::string outFile = output.File("out");
   const std::string errFile = output.File("err");
@@ -118,17 +145,42 @@ TRunResult RunProgram(const std::string& program, const std::vector<std::string>
     const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(out, 1);
     dup2(err, 2);
+    if (options.FileSizeLimit >= 0) {
+      // A write past the limit then fails as on a full disk, instead of
+      // ending the program by a signal.
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(options.FileSizeLimit), static_cast<rlim_t>(options.FileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (options.User >= 0 && geteuid() == 0 && options.User != 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(options.User)) != 0 ||
+          setuid(static_cast<uid_t>(options.User)) != 0)
+        _exit(126);
+    }
     execve(program.c_str(), argPtrs.data(), envPtrs.data());
     _exit(127);
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
   TRunResult result;
-  result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.Status = WaitFor(pid, options.TimeoutSeconds, &result.TimedOut);
   result.Out = ReadBytes(outFile);
   result.Err = ReadBytes(errFile);
   return result;
 }
+
+int RunInChild(const std::function<int()>& body, int timeoutSeconds) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int status = 1;
+    try {
+      status = body();
+    } catch (...) {
+    }
+    _exit(status);
+  }
+  return WaitFor(pid, timeoutSeconds, nullptr);
+}
+
+int UnprivilegedUser() { return geteuid() == 0 ? 65534 : static_cast<int>(geteuid()); }
 
 TChild StartProgram(const std::string& program, const std::vector<std::string>& args) {
   int fds[2];
@@ -145,6 +197,13 @@ TChild StartProgram(const std::string& program, const std::vector<std::string>& 
   }
   close(fds[1]);
   return TChild{pid, fds[0]};
+}
+
+std::string ReadLine(const TChild& child) {
+  std::string line;
+  char c = 0;
+  while (read(child.Out, &c, 1) == 1 && c != '\n') line.push_back(c);
+  return line;
 }
 
 }  // namespace gridgoal::test

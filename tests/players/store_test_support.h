@@ -4,6 +4,8 @@
 // reads and writes, and running a program with the store path in its
 // environment.
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,6 +31,21 @@ class TTempDir {
   std::string Path_;
 };
 
+// Shortens how long the registry waits for another process's lock, for the
+// life of the object.
+class TScopedLockWait {
+ public:
+  explicit TScopedLockWait(std::chrono::milliseconds wait) : Old_(TRegistry::LockWait()) {
+    TRegistry::SetLockWait(wait);
+  }
+  ~TScopedLockWait() { TRegistry::SetLockWait(Old_); }
+  TScopedLockWait(const TScopedLockWait&) = delete;
+  TScopedLockWait& operator=(const TScopedLockWait&) = delete;
+
+ private:
+  std::chrono::milliseconds Old_;
+};
+
 // A key's subkey names or values; nullopt when the key is missing.
 std::optional<std::vector<std::string>> Subkeys(const TRegistry& registry, TRootKey root, const std::string& path);
 std::optional<std::vector<TRegistryValue>> ValuesOf(const TRegistry& registry, TRootKey root, const std::string& path);
@@ -40,14 +57,30 @@ std::vector<std::string> Entries(const std::string& folder);
 
 struct TRunResult {
   int Status = -1;  // exit status; -1 when it did not exit normally
+  bool TimedOut = false;
   std::string Out;
   std::string Err;
+};
+
+struct TRunOptions {
+  int TimeoutSeconds = 60;  // then it is killed and counts as timed out
+  long FileSizeLimit = -1;  // bytes any file may grow to (RLIMIT_FSIZE), as on a full disk
+  int User = -1;            // when we are root: the user id to run as
 };
 
 // Runs `program` with `args`, the current environment plus `env`, and
 // collects its exit status and output.
 TRunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::map<std::string, std::string>& env);
+                      const std::map<std::string, std::string>& env, const TRunOptions& options = {});
+
+// Runs `body` in a forked child of the test process (for code that could
+// hang it); its result is the child's exit status, -1 when it was killed
+// after `timeoutSeconds`.
+int RunInChild(const std::function<int()>& body, int timeoutSeconds);
+
+// The user that tests of permissions run as: nobody when we are root (who
+// may write anything), else ourselves.
+int UnprivilegedUser();
 
 // Starts `program` with its standard output on a pipe; returns its pid and
 // the pipe's read end.
@@ -56,5 +89,8 @@ struct TChild {
   int Out = -1;
 };
 TChild StartProgram(const std::string& program, const std::vector<std::string>& args);
+
+// The next line a child printed (without its newline); "" at the end.
+std::string ReadLine(const TChild& child);
 
 }  // namespace gridgoal::test

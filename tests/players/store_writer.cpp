@@ -1,55 +1,155 @@
-// Test helper: a long series of store writes in a process of its own.
+// Test helper: store work in a process of its own, to be killed, run twice
+// at once, or run while the test process holds the store.
 //
 //   store_writer FILE kill ROUND COUNT
 //     for i = 0 .. COUNT-1: creates \Kill\ROUND\k<i>, writes its "data" and
-//     then \Kill\ROUND's "count" = i + 1, and prints i once both are done.
-//     The test kills it somewhere in the middle.
+//     then \Kill\ROUND's "count" = i + 1, each its own transaction, and
+//     prints i once all three are done. The test kills it somewhere.
+//   store_writer FILE sections ROUND COUNT
+//     the same, each i's three writes in one write section.
 //   store_writer FILE concurrent TAG COUNT
 //     writes COUNT values TAG-<i> into \Shared and creates the key
 //     \Shared\TAG-<i> for each; exit status 0 only when every write succeeded.
+//   store_writer FILE players TAG COUNT
+//     creates the players TAG-0 .. TAG-<COUNT-1>, printing i after each.
+//   store_writer FILE create COUNT
+//     COUNT times: removes FILE and creates it anew with one key, printing i.
+//   store_writer FILE hold
+//     takes the store's exclusive lock with SQLite itself (as another
+//     program would), prints "locked" and waits to be killed.
+//   store_writer FILE pending
+//     opens a write section, writes into it, prints "ready" and waits to be
+//     killed: the section's journal is left behind, before its commit began.
+//   store_writer FILE spilled
+//     as a change cut off in the middle of its commit: with SQLite itself,
+//     a transaction whose pages have reached the store file, its journal
+//     ready to undo them; prints "ready" and waits to be killed.
+//   store_writer FILE write KEY NAME TEXT
+//     prints "start", writes the value (creating KEY), prints "done".
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "players/player_store.h"
 #include "players/registry.h"
 #include "store_payload.h"
 
 using gridgoal::TRegistry;
 using gridgoal::TRootKey;
 
+namespace {
+
+constexpr TRootKey kRoot = TRootKey::LocalMachine;
+
+void Say(const std::string& text) {
+  std::printf("%s\n", text.c_str());
+  std::fflush(stdout);
+}
+
+[[noreturn]] void WaitToBeKilled() {
+  while (true) pause();
+}
+
+bool WriteRound(const TRegistry& registry, const std::string& base, int i) {
+  const std::string key = base + "\\k" + std::to_string(i);
+  return registry.CreateKey(kRoot, key) && registry.WriteString(kRoot, key, "data", gridgoal::test::Payload(i)) &&
+         registry.WriteInteger(kRoot, base, "count", i + 1);
+}
+
+int Run(const TRegistry& registry, const std::string& mode, const std::vector<std::string>& args) {
+  const auto number = [&](size_t i) { return std::atoi(args.at(i).c_str()); };
+  if (mode == "kill" || mode == "sections") {
+    const std::string base = "\\Kill\\" + args.at(0);
+    for (int i = 0; i < number(1); ++i) {
+      if (mode == "kill") {
+        if (!WriteRound(registry, base, i)) return 1;
+      } else {
+        TRegistry::TWriteSection section(registry);
+        if (!WriteRound(registry, base, i)) return 1;
+        section.Commit();
+      }
+      Say(std::to_string(i));
+    }
+    return 0;
+  }
+  if (mode == "concurrent") {
+    if (!registry.CreateKey(kRoot, "\\Shared")) return 1;
+    for (int i = 0; i < number(1); ++i) {
+      const std::string name = args.at(0) + "-" + std::to_string(i);
+      if (!registry.WriteString(kRoot, "\\Shared", name, gridgoal::test::Payload(i))) return 1;
+      if (!registry.CreateKey(kRoot, "\\Shared\\" + name)) return 1;
+    }
+    return 0;
+  }
+  if (mode == "players") {
+    for (int i = 0; i < number(1); ++i) {
+      gridgoal::CreatePlayerRecord(registry, args.at(0) + "-" + std::to_string(i), "pw" + std::to_string(i));
+      Say(std::to_string(i));
+    }
+    return 0;
+  }
+  if (mode == "create") {
+    for (int i = 0; i < number(0); ++i) {
+      std::remove(registry.File().c_str());
+      if (!registry.CreateKey(kRoot, "\\K")) return 1;
+      Say(std::to_string(i));
+    }
+    return 0;
+  }
+  if (mode == "hold") {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(registry.File().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+      return 1;
+    Say("locked");
+    WaitToBeKilled();
+  }
+  if (mode == "pending") {
+    TRegistry::TWriteSection section(registry);
+    registry.CreateKey(kRoot, "\\Pending");
+    for (int i = 0; i < 40; ++i)
+      registry.WriteString(kRoot, "\\Pending", "v" + std::to_string(i), gridgoal::test::Payload(i));
+    Say("ready");
+    WaitToBeKilled();
+  }
+  if (mode == "spilled") {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(registry.File().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 1;
+    // A cache of one page makes every change go to the file at once.
+    if (sqlite3_exec(db,
+                     "PRAGMA cache_size=1; BEGIN IMMEDIATE;"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+                     " INSERT INTO keys(parent, name, fold) SELECT 1, 'Spilled' || i, 'SPILLED' || i FROM n;",
+                     nullptr, nullptr, nullptr) != SQLITE_OK)
+      return 1;
+    Say("ready");
+    WaitToBeKilled();
+  }
+  if (mode == "write") {
+    Say("start");
+    if (!registry.CreateKey(kRoot, args.at(0)) || !registry.WriteString(kRoot, args.at(0), args.at(1), args.at(2)))
+      return 1;
+    Say("done");
+    return 0;
+  }
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 5) return 2;
+  if (argc < 3) return 2;
   const TRegistry registry(argv[1]);
-  const std::string mode = argv[2];
-  const std::string tag = argv[3];
-  const int count = std::atoi(argv[4]);
-  const TRootKey root = TRootKey::LocalMachine;
   try {
-    if (mode == "kill") {
-      const std::string base = "\\Kill\\" + tag;
-      for (int i = 0; i < count; ++i) {
-        const std::string key = base + "\\k" + std::to_string(i);
-        if (!registry.CreateKey(root, key)) return 1;
-        if (!registry.WriteString(root, key, "data", gridgoal::test::Payload(i))) return 1;
-        if (!registry.WriteInteger(root, base, "count", i + 1)) return 1;
-        std::printf("%d\n", i);
-        std::fflush(stdout);
-      }
-      return 0;
-    }
-    if (mode == "concurrent") {
-      if (!registry.CreateKey(root, "\\Shared")) return 1;
-      for (int i = 0; i < count; ++i) {
-        const std::string name = tag + "-" + std::to_string(i);
-        if (!registry.WriteString(root, "\\Shared", name, gridgoal::test::Payload(i))) return 1;
-        if (!registry.CreateKey(root, "\\Shared\\" + name)) return 1;
-      }
-      return 0;
-    }
+    return Run(registry, argv[2], std::vector<std::string>(argv + 3, argv + argc));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 3;
   }
-  return 2;
 }

@@ -7,8 +7,17 @@
 //   gridgoal-reg verify
 //
 // Exit status: 0 done (verify: everything sound), 1 failed or damaged,
-// 2 bad arguments. A failure changes nothing.
+// 2 bad arguments. Every command is one transaction of the store: a command
+// that fails has changed nothing in it.
+//
+// One escaping everywhere, in what is printed and in what is read: a byte
+// outside printable ASCII, and a backslash inside a name or a text, is \xHH.
+// In a KEY a backslash that does not start such an escape separates names
+// (which cannot hold one); a name that begins with x and two hex digits is
+// printed with that x as \x78, so that what `query` prints is read back as
+// the same key by `set`, `delete` and `query`.
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -33,9 +42,11 @@ constexpr char kUsage[] =
     "       gridgoal-reg verify\n"
     "KEY is a full key path such as HKLM\\Software\\Velmora\\Gridgoal\\Players\\1\n"
     "(HKLM or HKEY_LOCAL_MACHINE, HKCR or HKEY_CLASSES_ROOT). NAME (Default) is\n"
-    "the unnamed value. NAME and TEXT may hold any byte as \\xHH; a backslash\n"
-    "itself is \\x5C. The store is $GRIDGOAL_REGISTRY when set, else\n"
-    "$XDG_DATA_HOME/gridgoal/registry.db (~/.local/share/gridgoal/registry.db).\n";
+    "the unnamed value. KEY, NAME and TEXT may hold any byte as \\xHH, written\n"
+    "as query prints it; a backslash inside NAME or TEXT is \\x5C, and in KEY a\n"
+    "backslash that starts no \\xHH separates names. The store is\n"
+    "$GRIDGOAL_REGISTRY when set, else $XDG_DATA_HOME/gridgoal/registry.db\n"
+    "(~/.local/share/gridgoal/registry.db).\n";
 
 constexpr char kDefaultName[] = "(Default)";
 
@@ -52,42 +63,26 @@ struct TKey {
   std::string Display;  // as printed: short root name and the path
 };
 
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
 }
 
-TKey ParseKey(const std::string& text) {
-  const size_t slash = text.find('\\');
-  const std::string root = Upper(text.substr(0, slash));
-  TKey key;
-  if (root == "HKLM" || root == "HKEY_LOCAL_MACHINE") {
-    key.Root = TRootKey::LocalMachine;
-    key.Display = "HKLM";
-  } else if (root == "HKCR" || root == "HKEY_CLASSES_ROOT") {
-    key.Root = TRootKey::ClassesRoot;
-    key.Display = "HKCR";
-  } else {
-    throw TUsageError{"unknown root key in \"" + text + "\" (use HKLM or HKCR)"};
-  }
-  if (slash != std::string::npos) key.Path = text.substr(slash + 1);
-  if (!key.Path.empty() && key.Path.back() == '\\') key.Path.pop_back();
-  // An empty key name (two backslashes in a row) names no key.
-  if (!key.Path.empty() && (key.Path.front() == '\\' || key.Path.find("\\\\") != std::string::npos))
-    throw TUsageError{"empty key name in \"" + text + "\""};
-  if (!key.Path.empty()) key.Display += "\\" + key.Path;
-  return key;
+// True when text[i] starts an escape \xHH.
+bool EscapeAt(const std::string& text, size_t i) {
+  return i + 4 <= text.size() && text[i] == '\\' && text[i + 1] == 'x' && HexDigit(text[i + 2]) >= 0 &&
+         HexDigit(text[i + 3]) >= 0;
 }
 
 // Printable ASCII stays; every other byte and the backslash become \xHH.
-// In a key path the backslash separates names (which cannot hold one).
-std::string Escape(const std::string& bytes, bool keyPath = false) {
+std::string Escape(const std::string& bytes) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string out;
   for (char c : bytes) {
     const unsigned char b = static_cast<unsigned char>(c);
-    if (b >= 0x20 && b <= 0x7E && (b != '\\' || keyPath)) {
+    if (b >= 0x20 && b <= 0x7E && b != '\\') {
       out.push_back(c);
     } else {
       out += "\\x";
@@ -98,15 +93,15 @@ std::string Escape(const std::string& bytes, bool keyPath = false) {
   return out;
 }
 
-std::string EscapeKey(const std::string& path) { return Escape(path, true); }
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+// A key name as it stands after a separator: escaped, and with a leading
+// "x" and two hex digits kept from reading as one escape with the separator.
+std::string EscapeKeyName(const std::string& name) {
+  std::string out = Escape(name);
+  if (out.size() >= 3 && out[0] == 'x' && HexDigit(out[1]) >= 0 && HexDigit(out[2]) >= 0) out.replace(0, 1, "\\x78");
+  return out;
 }
 
+// Reads the escapes of a NAME or TEXT; any other backslash is refused.
 std::string Unescape(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -114,12 +109,53 @@ std::string Unescape(const std::string& text) {
       out.push_back(text[i]);
       continue;
     }
-    if (i + 4 > text.size() || text[i + 1] != 'x' || HexDigit(text[i + 2]) < 0 || HexDigit(text[i + 3]) < 0)
-      throw TUsageError{"bad escape in \"" + text + "\" (write a backslash as \\x5C)"};
+    if (!EscapeAt(text, i)) throw TUsageError{"bad escape in \"" + text + "\" (write a backslash as \\x5C)"};
     out.push_back(static_cast<char>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3])));
     i += 3;
   }
   return out;
+}
+
+TKey ParseKey(const std::string& text) {
+  const size_t slash = text.find('\\');
+  const std::string root = FoldName(text.substr(0, slash));
+  TKey key;
+  if (root == "HKLM" || root == "HKEY_LOCAL_MACHINE") {
+    key.Root = TRootKey::LocalMachine;
+    key.Display = "HKLM";
+  } else if (root == "HKCR" || root == "HKEY_CLASSES_ROOT") {
+    key.Root = TRootKey::ClassesRoot;
+    key.Display = "HKCR";
+  } else {
+    throw TUsageError{"unknown root key in \"" + text + "\" (use HKLM or HKCR)"};
+  }
+  if (slash == std::string::npos) return key;
+  // After the root's separator: names, each ended by a backslash that starts
+  // no escape. One separator at the very end is allowed.
+  std::vector<std::string> names(1);
+  for (size_t i = slash + 1; i < text.size(); ++i) {
+    if (EscapeAt(text, i)) {
+      names.back().push_back(static_cast<char>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3])));
+      i += 3;
+    } else if (text[i] == '\\') {
+      names.emplace_back();
+    } else {
+      names.back().push_back(text[i]);
+    }
+  }
+  if (names.size() > 1 && names.back().empty()) names.pop_back();
+  if (names.size() == 1 && names[0].empty()) return key;
+  for (const std::string& name : names) {
+    // An empty key name (two separators in a row) names no key.
+    if (name.empty()) throw TUsageError{"empty key name in \"" + text + "\""};
+    if (name.find('\\') != std::string::npos)
+      throw TUsageError{"a key name cannot hold a backslash (\\x5C) in \"" + text + "\""};
+    if (!key.Path.empty()) key.Path.push_back('\\');
+    key.Path += name;
+    key.Display.push_back('\\');
+    key.Display += EscapeKeyName(name);
+  }
+  return key;
 }
 
 std::string ValueName(const std::string& arg) { return arg == kDefaultName ? std::string() : Unescape(arg); }
@@ -141,53 +177,69 @@ int32_t ParseDword(const std::string& text) {
   return static_cast<int32_t>(value);
 }
 
+// A full key path as printed: the root's short name and each key name
+// escaped (`path` as the store gives it, with its leading backslash).
+std::string ShownKey(const std::string& root, const std::string& path) {
+  std::string shown = root;
+  size_t i = !path.empty() && path[0] == '\\' ? 1 : 0;
+  while (i < path.size()) {
+    const size_t end = std::min(path.find('\\', i), path.size());
+    shown.push_back('\\');
+    shown += EscapeKeyName(path.substr(i, end - i));
+    i = end + 1;
+  }
+  return shown;
+}
+
 int Query(const TRegistry& registry, const TKey& key) {
-  std::vector<TRegistryValue> values;
-  std::vector<std::string> subkeys;
-  if (!registry.Values(key.Root, key.Path, values) || !registry.SubkeyNames(key.Root, key.Path, subkeys))
-    throw TFailure{"no such key: " + EscapeKey(key.Display)};
-  for (const TRegistryValue& v : values) {
+  // One read: the values and the subkeys as they were at one moment.
+  TKeyContents contents;
+  if (!registry.Contents(key.Root, key.Path, contents)) throw TFailure{"no such key: " + key.Display};
+  for (const TRegistryValue& v : contents.Values) {
     if (v.Type == TValueType::Integer)
       std::cout << ShownName(v.Name) << "\tREG_DWORD\t" << v.Number << "\n";
     else
       std::cout << ShownName(v.Name) << "\tREG_SZ\t" << Escape(v.Text) << "\n";
   }
-  for (const std::string& name : subkeys) std::cout << EscapeKey(key.Display + "\\" + name) << "\n";
+  for (const TSubkeyContents& subkey : contents.Subkeys)
+    std::cout << key.Display << "\\" << EscapeKeyName(subkey.Name) << "\n";
   return 0;
 }
 
+// The key and the value in one section: should the write fail (a full
+// disk), the key it created goes too.
 int Set(const TRegistry& registry, const TKey& key, const std::string& name, const std::string& kind,
         const std::string& data) {
   const std::string valueName = ValueName(name);
-  if (kind == "--sz") {
-    const std::string bytes = Unescape(data);
-    if (!registry.CreateKey(key.Root, key.Path) || !registry.WriteString(key.Root, key.Path, valueName, bytes))
-      throw TFailure{"cannot write " + EscapeKey(key.Display)};
-  } else if (kind == "--dword") {
-    const int32_t number = ParseDword(data);
-    if (!registry.CreateKey(key.Root, key.Path) || !registry.WriteInteger(key.Root, key.Path, valueName, number))
-      throw TFailure{"cannot write " + EscapeKey(key.Display)};
-  } else {
-    throw TUsageError{"set needs --sz TEXT or --dword N"};
-  }
+  TRegistry::TWriteSection section(registry);
+  if (!registry.CreateKey(key.Root, key.Path)) throw TFailure{"cannot write " + key.Display};
+  const bool written = kind == "--sz" ? registry.WriteString(key.Root, key.Path, valueName, Unescape(data))
+                                      : registry.WriteInteger(key.Root, key.Path, valueName, ParseDword(data));
+  if (!written) throw TFailure{"cannot write " + key.Display};
+  section.Commit();
   return 0;
 }
 
 int Delete(const TRegistry& registry, const TKey& key, const std::optional<std::string>& name) {
+  // A missing key is reported without opening a section, which would make
+  // a store file where there is none.
+  if (!registry.OpenKey(key.Root, key.Path)) throw TFailure{"no such key: " + key.Display};
+  TRegistry::TWriteSection section(registry);
+  if (!registry.OpenKey(key.Root, key.Path)) throw TFailure{"no such key: " + key.Display};
   if (name) {
     const std::string valueName = ValueName(*name);
-    if (!registry.OpenKey(key.Root, key.Path)) throw TFailure{"no such key: " + EscapeKey(key.Display)};
     if (!registry.DeleteValue(key.Root, key.Path, valueName))
-      throw TFailure{"no value " + ShownName(valueName) + " in " + EscapeKey(key.Display)};
-    return 0;
+      throw TFailure{"no value " + ShownName(valueName) + " in " + key.Display};
+  } else if (!registry.DeleteKey(key.Root, key.Path)) {
+    throw TFailure{"no such key: " + key.Display};
   }
-  if (key.Path.empty()) throw TUsageError{"a root key cannot be deleted"};
-  if (!registry.DeleteKey(key.Root, key.Path)) throw TFailure{"no such key: " + EscapeKey(key.Display)};
+  section.Commit();
   return 0;
 }
 
 int Verify(const TRegistry& registry) {
-  const std::string players = std::string("HKLM") + kPlayersKey;
+  const std::string players = ShownKey("HKLM", kPlayersKey);
+  // One snapshot of every record, read in one transaction.
   const TStoreCheck check = VerifyPlayerStore(registry);
   if (!check.HasPlayersKey) {
     std::cout << "ok\t" << players << "\t(player list not created yet)\n";
@@ -195,7 +247,7 @@ int Verify(const TRegistry& registry) {
   }
   std::cout << (check.ListSound ? "ok" : "damaged") << "\t" << players << "\t(player list)\n";
   for (const TPlayerCheck& record : check.Records)
-    std::cout << (record.Sound ? "ok" : "damaged") << "\t" << EscapeKey("HKLM" + record.Key) << "\t"
+    std::cout << (record.Sound ? "ok" : "damaged") << "\t" << ShownKey("HKLM", record.Key) << "\t"
               << Escape(record.Name) << "\n";
   return check.Sound() ? 0 : 1;
 }

@@ -1,0 +1,876 @@
+// The store file's plumbing: the header check, the creation of the file in
+// one step, the removal of what a killed creation left, the one connection
+// per file and process, and the transactions (with one lock wait each).
+
+#include "players/registry_file.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <list>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace gridgoal {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The database header carries these, so that a file can be recognised as
+// ours by reading its first 100 bytes, before SQLite ever opens it.
+constexpr uint32_t kApplicationId = 0x47524447;  // "GRDG"
+constexpr uint32_t kFormat = 1;
+constexpr size_t kHeaderSize = 100;
+constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its zero
+
+std::atomic<int64_t> gLockWaitMs{15000};
+
+// A file that turns out not to be a registry of ours is called a file.
+[[noreturn]] void FailNotOurs(const std::string& file, const std::string& what) {
+  throw TRegistryError(file, "The file \"" + file + "\" " + what);
+}
+
+uint32_t BigEndian(const unsigned char* p, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+std::string Folder(const std::string& file) {
+  const fs::path folder = fs::path(file).parent_path();
+  return folder.empty() ? "." : folder.string();
+}
+
+// --- What a stat of the path says --------------------------------------
+
+struct TFileId {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  bool operator==(const TFileId&) const = default;
+};
+
+struct TPathState {
+  bool Exists = false;
+  bool Regular = false;
+  std::string Kind;  // for anything but a regular file: "a folder", ...
+  TFileId Id;
+  int64_t Size = 0;
+  unsigned Mode = 0;
+  unsigned Owner = 0;
+};
+
+#ifndef _WIN32
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "a special file";
+}
+
+TPathState StateOf(const struct stat& st) {
+  TPathState state;
+  state.Exists = true;
+  state.Regular = S_ISREG(st.st_mode);
+  if (!state.Regular) state.Kind = KindOf(st.st_mode);
+  state.Id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  state.Size = st.st_size;
+  state.Mode = st.st_mode & 07777;
+  state.Owner = st.st_uid;
+  return state;
+}
+#endif
+
+// A stat, never an open: a named pipe at the path must not block us.
+TPathState StatPath(const std::string& file) {
+#ifdef _WIN32
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  TPathState state;
+  if (status.type() == fs::file_type::not_found) return state;
+  if (ec) FailStore(file, "cannot be read: " + ec.message() + ".");
+  state.Exists = true;
+  state.Regular = fs::is_regular_file(status);
+  if (!state.Regular) state.Kind = fs::is_directory(status) ? "a folder" : "a special file";
+  state.Size = state.Regular ? static_cast<int64_t>(fs::file_size(file, ec)) : 0;
+  return state;
+#else
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    FailStore(file, std::string("cannot be read: ") + std::strerror(errno) + ".");
+  }
+  return StateOf(st);
+#endif
+}
+
+void RefuseIfNotRegular(const std::string& file, const TPathState& state) {
+  if (state.Regular) return;
+  if (state.Kind == "a folder") FailStore(file, "is a folder, not a file.");
+  FailStore(file, "is " + state.Kind + ", not a regular file.");
+}
+
+// --- The header ----------------------------------------------------------
+
+struct THeader {
+  unsigned char Bytes[kHeaderSize] = {};
+};
+
+void JudgeIdentity(const std::string& file, uint32_t applicationId, uint32_t format) {
+  if (applicationId != kApplicationId)
+    FailNotOurs(file, "is not a Gridgoal registry: it is a database of another program.");
+  if (format > kFormat)
+    FailStore(file, "was written by a newer version of Gridgoal (format " + std::to_string(format) +
+                        "; this version reads format " + std::to_string(kFormat) + ").");
+  if (format != kFormat) FailStore(file, "is damaged: its format number is " + std::to_string(format) + ".");
+}
+
+// Reads and judges the header with plain file reads: a file that is not ours
+// must never be handed to SQLite, which could create journal files beside it
+// or (for a database in WAL mode) write into it. The open never blocks and
+// what it opened must be a regular file. False: there is no file.
+bool ValidateHeader(const std::string& file, THeader* header = nullptr, TFileId* id = nullptr) {
+  THeader h;
+  size_t n = 0;
+#ifdef _WIN32
+  const TPathState state = StatPath(file);
+  if (!state.Exists) return false;
+  RefuseIfNotRegular(file, state);
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) FailStore(file, std::string("cannot be read: ") + std::strerror(errno) + ".");
+  n = std::fread(h.Bytes, 1, kHeaderSize, f);
+  const bool readError = std::ferror(f) != 0;
+  std::fclose(f);
+  if (readError) FailStore(file, "cannot be read: read error.");
+#else
+  const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    FailStore(file, std::string("cannot be read: ") + std::strerror(errno) + ".");
+  }
+  struct stat st {};
+  const bool statted = fstat(fd, &st) == 0;
+  if (statted && !S_ISREG(st.st_mode)) {
+    close(fd);
+    RefuseIfNotRegular(file, StateOf(st));
+  }
+  ssize_t got = 0;
+  while (statted && n < kHeaderSize && (got = read(fd, h.Bytes + n, kHeaderSize - n)) > 0)
+    n += static_cast<size_t>(got);
+  const int readErrno = errno;
+  close(fd);
+  if (!statted || got < 0) FailStore(file, std::string("cannot be read: ") + std::strerror(readErrno) + ".");
+  if (id) *id = StateOf(st).Id;
+#endif
+  if (n == 0) FailNotOurs(file, "is empty, not a Gridgoal registry.");
+  const bool magic = std::memcmp(h.Bytes, kMagic, std::min(n, sizeof kMagic)) == 0;
+  if (!magic) FailNotOurs(file, "is not a Gridgoal registry: it is not a database file.");
+  if (n < kHeaderSize)
+    FailNotOurs(file, "is truncated to " + std::to_string(n) + " bytes, too short for a Gridgoal registry.");
+  JudgeIdentity(file, BigEndian(h.Bytes + 68, 4), BigEndian(h.Bytes + 60, 4));
+  if (header) *header = h;
+  return true;
+}
+
+// The file's length against the length its pages add up to. A file of ours
+// cut short inside its last page still opens, and SQLite would go on writing
+// into it; bytes added after its end are no part of any page.
+void JudgeLength(const std::string& file, int64_t bytes, int64_t pages, int64_t pageSize) {
+  if (pageSize <= 0) return;
+  const int64_t expected = pages * pageSize;
+  if (bytes < expected)
+    FailStore(file, "is damaged: it is truncated to " + std::to_string(bytes) + " of its " + std::to_string(expected) +
+                        " bytes.");
+  if (bytes % pageSize != 0)
+    FailStore(file, "is damaged: it has " + std::to_string(bytes - expected) +
+                        " stray bytes after the end of its data, which ends at " + std::to_string(expected) +
+                        " bytes.");
+}
+
+// Why a write was refused, in the user's terms: SQLite calls a folder in
+// which it may not create its journal "a readonly database".
+std::string WhyNotWritable(const std::string& file, const std::string& detail) {
+#ifndef _WIN32
+  if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
+    if (errno == EROFS) return "it is on a read-only file system";
+    if (errno == EACCES) return "the file is read-only for you";
+  }
+  const std::string folder = Folder(file);
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    if (errno == EROFS) return "it is on a read-only file system";
+    if (errno == EACCES)
+      return "you may not create files in its folder \"" + folder +
+             "\", and every change needs a journal file there";
+  }
+#endif
+  return detail;
+}
+
+[[noreturn]] void FailSqliteDetail(const std::string& file, int rc, const std::string& detail) {
+  switch (rc & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: {
+      const double seconds = static_cast<double>(gLockWaitMs.load()) / 1000.0;
+      char wait[48];
+      std::snprintf(wait, sizeof wait, "%g %s", seconds, seconds == 1 ? "second" : "seconds");
+      FailStore(file, std::string("stayed locked by another program for ") + wait + ".");
+    }
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: {
+      // A file that is not ours after all is reported as such; a file of
+      // ours by its length when that is what is wrong.
+      THeader h;
+      const TPathState state = StatPath(file);
+      if (state.Exists && state.Regular && ValidateHeader(file, &h)) {
+        int64_t pageSize = BigEndian(h.Bytes + 16, 2);
+        if (pageSize == 1) pageSize = 65536;
+        JudgeLength(file, state.Size, BigEndian(h.Bytes + 28, 4), pageSize);
+      }
+      FailStore(file, "is damaged: " + detail + ".");
+    }
+    case SQLITE_FULL:
+      FailStore(file, "cannot be written: the disk is full.");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+      FailStore(file, "cannot be written: " + WhyNotWritable(file, detail) + ".");
+    case SQLITE_CANTOPEN:
+      FailStore(file, "cannot be opened: " + detail + ".");
+    case SQLITE_IOERR:
+      FailStore(file, "could not be read or written: " + detail + ".");
+    case SQLITE_ERROR:  // e.g. a table of ours is missing
+      FailStore(file, "is damaged: " + detail + ".");
+    default:
+      FailStore(file, "cannot be used: " + detail + ".");
+  }
+}
+
+// --- Creation ------------------------------------------------------------
+
+constexpr char kSchema[] =
+    "BEGIN;"
+    "PRAGMA application_id=1196573767;"  // kApplicationId
+    "PRAGMA user_version=1;"             // kFormat
+    "CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER, name BLOB NOT NULL, fold BLOB NOT NULL);"
+    "CREATE UNIQUE INDEX keys_by_name ON keys(parent, fold);"
+    "CREATE TABLE vals(id INTEGER PRIMARY KEY, key INTEGER NOT NULL, name BLOB NOT NULL,"
+    " fold BLOB NOT NULL, type INTEGER NOT NULL, data);"
+    "CREATE UNIQUE INDEX vals_by_name ON vals(key, fold);"
+    "INSERT INTO keys VALUES(1, NULL, CAST('HKEY_LOCAL_MACHINE' AS BLOB), CAST('HKEY_LOCAL_MACHINE' AS BLOB)),"
+    " (2, NULL, CAST('HKEY_CLASSES_ROOT' AS BLOB), CAST('HKEY_CLASSES_ROOT' AS BLOB));"
+    "COMMIT;";
+
+// Builds the schema into an empty file. "" when done, else what went wrong.
+std::string BuildSchema(const std::string& temp) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_exec(db, "PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+  }
+  const std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  sqlite3_close_v2(db);
+  return rc == SQLITE_OK ? std::string() : detail;
+}
+
+#ifndef _WIN32
+void CreateFolders(const std::string& file, const fs::path& folder) {
+  if (folder.empty()) return;
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return;
+  CreateFolders(file, folder.parent_path());
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    FailStore(file, "cannot be created: folder \"" + folder.string() + "\": " + std::strerror(errno) + ".");
+}
+
+void SyncFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+}
+
+// The name a creation builds the new file under: the store's name, a dot and
+// six letters or digits (mkstemp's XXXXXX), and SQLite's "-journal" beside it.
+bool IsTemporaryName(const std::string& base, const std::string& name, bool* journal) {
+  if (name.size() <= base.size() + 1 || name.compare(0, base.size(), base) != 0 || name[base.size()] != '.')
+    return false;
+  std::string rest = name.substr(base.size() + 1);
+  *journal = rest.size() > 8 && rest.compare(rest.size() - 8, 8, "-journal") == 0;
+  if (*journal) rest.resize(rest.size() - 8);
+  return rest.size() == 6 && std::all_of(rest.begin(), rest.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+         });
+}
+
+// True when a rollback of this journal would leave its database empty: the
+// journal of a creation that was cut off.
+bool JournalOfACreation(const std::string& journal) {
+  static constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+  const int fd = open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  unsigned char h[28] = {};
+  const bool whole = pread(fd, h, sizeof h, 0) == static_cast<ssize_t>(sizeof h);
+  close(fd);
+  return whole && std::memcmp(h, kJournalMagic, 8) == 0 && BigEndian(h + 16, 4) == 0;
+}
+
+// One leftover of a creation, judged while we hold its lock (a creation in
+// progress holds it, so it is never taken away from under one). It is
+// removed only when nothing can be lost: it is another name of the store
+// itself (killed after linking it), empty (killed right after making it), a
+// store exactly as created (killed before linking it; its change counter is
+// still 1 and it holds no key of anyone's), or a file whose journal would
+// empty it.
+void RemoveIfStale(const std::string& path, const TPathState& store) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  bool stale = false;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    unsigned char h[kHeaderSize] = {};
+    const bool fresh = pread(fd, h, kHeaderSize, 0) == static_cast<ssize_t>(kHeaderSize) &&
+                       std::memcmp(h, kMagic, sizeof kMagic) == 0 && BigEndian(h + 68, 4) == kApplicationId &&
+                       BigEndian(h + 24, 4) == 1;
+    stale = (store.Exists && StateOf(st).Id == store.Id) || st.st_size == 0 || fresh ||
+            JournalOfACreation(path + "-journal");
+    if (stale) {
+      unlink(path.c_str());
+      unlink((path + "-journal").c_str());
+    }
+  }
+  close(fd);
+}
+
+// A journal whose database is gone serves nothing.
+void RemoveOrphanJournal(const std::string& journal) {
+  std::error_code ec;
+  const std::string database = journal.substr(0, journal.size() - 8);
+  if (fs::symlink_status(database, ec).type() != fs::file_type::not_found) return;
+  struct stat st {};
+  if (lstat(journal.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) unlink(journal.c_str());
+}
+
+// What killed creations of this store left beside it. Best effort: what
+// cannot be looked at or removed stays.
+void RemoveStaleTemporaries(const std::string& file) {
+  const std::string base = fs::path(file).filename().string();
+  const TPathState store = StatPath(file);
+  std::error_code ec;
+  std::vector<std::string> journals;
+  for (fs::directory_iterator it(Folder(file), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    bool journal = false;
+    if (!IsTemporaryName(base, name, &journal)) continue;
+    if (journal)
+      journals.push_back(it->path().string());
+    else
+      RemoveIfStale(it->path().string(), store);
+  }
+  for (const std::string& journal : journals) RemoveOrphanJournal(journal);
+}
+#endif
+
+// Builds the new database beside its final place and then links it there in
+// one step, so no process ever sees a half-made store, two processes creating
+// it at once end with one of the two, and the file is private (0600) from
+// the start. What earlier creations left when they were killed goes first.
+void CreateStoreFile(const std::string& file) {
+  const fs::path target(file);
+#ifdef _WIN32
+  std::error_code ec;
+  if (!target.parent_path().empty()) fs::create_directories(target.parent_path(), ec);
+  const std::string temp = file + ".new" + std::to_string(GetCurrentProcessId());
+  fs::remove(temp, ec);
+  if (const std::string failure = BuildSchema(temp); !failure.empty()) {
+    std::remove(temp.c_str());
+    FailStore(file, "cannot be created: " + failure + ".");
+  }
+  const bool placed = MoveFileExA(temp.c_str(), file.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+  const bool exists = !placed && GetLastError() == ERROR_ALREADY_EXISTS;
+  if (!placed) std::remove(temp.c_str());
+  if (!placed && !exists) FailStore(file, "cannot be created.");
+#else
+  const std::string folder = Folder(file);
+  CreateFolders(file, target.parent_path());
+  RemoveStaleTemporaries(file);
+  std::string temp;
+  int fd = -1;
+  // The lock tells a cleaner in another process that this file is in use.
+  // One that took the file away in the moment before we locked it makes us
+  // start again with another.
+  for (int attempt = 0; fd < 0; ++attempt) {
+    temp = file + ".XXXXXX";
+    fd = mkstemp(temp.data());
+    if (fd < 0) FailStore(file, std::string("cannot be created: ") + std::strerror(errno) + ".");
+    flock(fd, LOCK_EX);
+    struct stat held {}, named {};
+    if (fstat(fd, &held) != 0 || stat(temp.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
+        held.st_dev != named.st_dev) {
+      close(fd);
+      fd = -1;
+      if (attempt == 3) FailStore(file, "cannot be created: its temporary file kept disappearing.");
+    }
+  }
+  fchmod(fd, 0600);
+  if (const std::string failure = BuildSchema(temp); !failure.empty()) {
+    unlink(temp.c_str());
+    close(fd);
+    FailStore(file, "cannot be created: " + failure + ".");
+  }
+  if (link(temp.c_str(), file.c_str()) != 0) {
+    const int err = errno;
+    if (err == EEXIST) {
+      // Another process made it first; use theirs.
+    } else if (err == EPERM || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK) {
+      // A file system without hard links.
+      std::error_code ec;
+      if (!fs::exists(target, ec) && rename(temp.c_str(), file.c_str()) != 0) {
+        const int renameErr = errno;
+        unlink(temp.c_str());
+        close(fd);
+        FailStore(file, std::string("cannot be created: ") + std::strerror(renameErr) + ".");
+      }
+    } else {
+      unlink(temp.c_str());
+      close(fd);
+      FailStore(file, std::string("cannot be created: ") + std::strerror(err) + ".");
+    }
+  }
+  unlink(temp.c_str());
+  close(fd);
+  SyncFolder(folder);
+#endif
+}
+
+// The journal stays in its default mode, DELETE: between two writes the
+// database is one whole file, so backing it up or moving it is copying one
+// file, and it needs no shared memory (a home folder on a network file system
+// works). Only a write that was cut off leaves a journal beside it, which the
+// next transaction plays back.
+sqlite3* OpenSqlite(const std::string& file) {
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    FailStore(file, "cannot be opened: " + detail + ".");
+  }
+  sqlite3_extended_result_codes(db, 1);
+  // EXTRA: like FULL, and the folder is synced after the journal is deleted,
+  // so a commit also survives a power cut right after it.
+  sqlite3_exec(db, "PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr);
+  return db;
+}
+
+// Thrown inside the plumbing when the path turned out to name another file
+// than the one connected; the transaction starts again on the new one.
+struct TReplaced {};
+
+}  // namespace
+
+// --- The connection ------------------------------------------------------
+
+class TStoreConnection {
+ public:
+  explicit TStoreConnection(std::string file) : File(std::move(file)) {}
+  ~TStoreConnection() { Close(); }
+  TStoreConnection(const TStoreConnection&) = delete;
+  TStoreConnection& operator=(const TStoreConnection&) = delete;
+
+  const std::string File;
+  // Held for one operation, or for a whole write section.
+  std::recursive_mutex Mutex;
+
+  // The write section whose transaction is open, if any.
+  bool SectionOpen = false;
+  int SectionsJoined = 0;
+  bool Abandoned = false;  // something in it failed or was left undone
+
+  sqlite3* Db() const { return Db_; }
+
+  // Connects (or reconnects) to the file now at the path and begins a
+  // transaction. False: there is no file and `access` creates none.
+  bool Start(TAccess access) {
+    for (int attempt = 0;; ++attempt) {
+      if (!Open(access)) return false;
+      try {
+        Begin(access != TAccess::Read);
+        return true;
+      } catch (const TReplaced&) {
+        Close();
+        if (attempt == 3) FailStore(File, "keeps being replaced by another program.");
+      }
+    }
+  }
+
+  void Commit(bool write) {
+    if (write) {
+      const TPathState now = StatPath(File);
+      if (!now.Exists || now.Id != Id_) {
+        Rollback();
+        FailStore(File,
+                  "was replaced or removed while a change was being written to it; the change was not written.");
+      }
+    }
+    const int rc = sqlite3_exec(Db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      const std::string detail = sqlite3_errmsg(Db_);
+      Rollback();
+      FailSqliteDetail(File, rc, detail);
+    }
+    ForgetPages();
+  }
+
+  void Rollback() noexcept {
+    if (Db_ && !sqlite3_get_autocommit(Db_)) sqlite3_exec(Db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    ForgetPages();
+  }
+
+ private:
+  bool Open(TAccess access) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      const TPathState seen = StatPath(File);
+      if (!seen.Exists) {
+        Close();
+        if (access != TAccess::Create) return false;
+        CreateStoreFile(File);
+        continue;
+      }
+      RefuseIfNotRegular(File, seen);
+      // A connection SQLite opened read-only (the file was not writable then)
+      // is made anew for a write, in case it has become writable.
+      const bool stale =
+          !Db_ || seen.Id != Id_ || (access != TAccess::Read && sqlite3_db_readonly(Db_, "main") == 1);
+      if (stale) {
+        Close();
+        if (!Connect()) continue;
+      }
+#ifndef _WIN32
+      if (access != TAccess::Read && !LeftoversRemoved_) {
+        RemoveStaleTemporaries(File);
+        LeftoversRemoved_ = true;
+      }
+#endif
+      return true;
+    }
+    FailStore(File, "keeps being replaced by another program.");
+  }
+
+  // False: the file went away or was replaced while we connected.
+  bool Connect() {
+    THeader header;
+    TFileId id;
+    if (!ValidateHeader(File, &header, &id)) return false;
+    sqlite3* db = OpenSqlite(File);
+#ifndef _WIN32
+    const TPathState after = StatPath(File);
+    if (!after.Exists || after.Id != id) {
+      sqlite3_close_v2(db);
+      return false;
+    }
+#endif
+    Db_ = db;
+    Id_ = id;
+    Wal_ = header.Bytes[18] == 2;
+    LeftoversRemoved_ = false;
+    sqlite3_busy_handler(Db_, &TStoreConnection::BusyWait, this);
+    return true;
+  }
+
+  // Between transactions the connection keeps no page of the file: SQLite
+  // would trust its cached pages as long as the file's change counter is
+  // the same, and a file rewritten in place by another program (a backup
+  // copied back) can carry the same counter.
+  void ForgetPages() noexcept {
+    if (Db_ && sqlite3_get_autocommit(Db_)) sqlite3_db_release_memory(Db_);
+  }
+
+  void Close() noexcept {
+    if (Db_) sqlite3_close_v2(Db_);  // rolls back a transaction still open
+    Db_ = nullptr;
+  }
+
+  void Exec(const char* sql) {
+    const int rc = sqlite3_exec(Db_, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) FailSqliteDetail(File, rc, sqlite3_errmsg(Db_));
+  }
+
+  // Writes take the write lock at once (BEGIN IMMEDIATE), so two processes
+  // never deadlock upgrading a read. Under the lock, with a write that a
+  // killed process left unfinished rolled back, the file is judged: still
+  // the one connected, still ours, of the length its pages add up to, and,
+  // for a write, private to its owner again.
+  void Begin(bool write) {
+    Deadline_ = Clock::now() + TRegistry::LockWait();
+    Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+    try {
+      TStatement info(File, Db_,
+                      "SELECT * FROM pragma_page_count, pragma_page_size, pragma_application_id, pragma_user_version");
+      info.Step();
+      const TPathState now = StatPath(File);
+      if (!now.Exists || now.Id != Id_) throw TReplaced{};
+      JudgeIdentity(File, static_cast<uint32_t>(info.Int(2)), static_cast<uint32_t>(info.Int(3)));
+      // A file someone switched to WAL keeps pages outside it.
+      if (!Wal_) JudgeLength(File, now.Size, info.Int(0), info.Int(1));
+      if (write) RestorePrivateMode(now);
+    } catch (...) {
+      Rollback();
+      throw;
+    }
+  }
+
+  // The reversible password encoding makes the file worth keeping to its
+  // owner; a copy restored as 0644 is made private again by its next write.
+  void RestorePrivateMode(const TPathState& state) {
+#ifndef _WIN32
+    if (state.Owner == geteuid() && (state.Mode & 0177) != 0) chmod(File.c_str(), state.Mode & 0600);
+#else
+    (void)state;
+#endif
+  }
+
+  // SQLite's own busy timeout starts afresh for every lock a statement
+  // waits for, so one operation could wait twice as long as meant. This
+  // wait has one deadline for the whole transaction.
+  static int BusyWait(void* self, int count) {
+    auto* connection = static_cast<TStoreConnection*>(self);
+    static constexpr int kDelaysMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const auto now = Clock::now();
+    if (now >= connection->Deadline_) return 0;
+    const int index = std::min<int>(count, static_cast<int>(std::size(kDelaysMs)) - 1);
+    std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(kDelaysMs[index]),
+                                                          connection->Deadline_ - now));
+    return 1;
+  }
+
+  sqlite3* Db_ = nullptr;
+  TFileId Id_;
+  bool Wal_ = false;
+  bool LeftoversRemoved_ = false;
+  Clock::time_point Deadline_;
+};
+
+namespace {
+
+// One connection per file for the whole process. Idle connections beyond
+// the few most recently used are closed, so a process that walks through many
+// store files (the tests) does not keep them all open.
+class TConnectionCache {
+ public:
+  std::shared_ptr<TStoreConnection> For(const std::string& file) {
+    std::lock_guard<std::mutex> lock(Mutex_);
+    for (auto it = Connections_.begin(); it != Connections_.end(); ++it) {
+      if ((*it)->File == file) {
+        Connections_.splice(Connections_.begin(), Connections_, it);
+        return Connections_.front();
+      }
+    }
+    Connections_.push_front(std::make_shared<TStoreConnection>(file));
+    std::shared_ptr<TStoreConnection> connection = Connections_.front();
+    // Only the cache holds an idle one, and no one can take it from the
+    // cache while we hold its lock.
+    for (auto it = Connections_.end(); Connections_.size() > kKept && it != Connections_.begin();) {
+      --it;
+      if (it->use_count() == 1) it = Connections_.erase(it);
+    }
+    return connection;
+  }
+
+ private:
+  static constexpr size_t kKept = 8;
+  std::mutex Mutex_;
+  std::list<std::shared_ptr<TStoreConnection>> Connections_;
+};
+
+std::shared_ptr<TStoreConnection> ConnectionFor(const std::string& file) {
+  static TConnectionCache cache;
+  return cache.For(file);
+}
+
+}  // namespace
+
+// --- What the operations use ---------------------------------------------
+
+void FailStore(const std::string& file, const std::string& what) {
+  throw TRegistryError(file, "The Gridgoal registry \"" + file + "\" " + what);
+}
+
+void FailSqlite(const std::string& file, sqlite3* db, int rc) {
+  FailSqliteDetail(file, rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+}
+
+TStatement::TStatement(const std::string& file, sqlite3* db, const char* sql) : File_(file), Db_(db) {
+  const int rc = sqlite3_prepare_v2(db, sql, -1, &Stmt_, nullptr);
+  if (rc != SQLITE_OK) FailSqlite(File_, Db_, rc);
+}
+
+TStatement::~TStatement() { sqlite3_finalize(Stmt_); }
+
+TStatement& TStatement::Bind(int i, sqlite3_int64 v) {
+  Check(sqlite3_bind_int64(Stmt_, i, v));
+  return *this;
+}
+
+TStatement& TStatement::BindBlob(int i, const std::string& bytes) {
+  Check(sqlite3_bind_blob(Stmt_, i, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()),
+                          SQLITE_TRANSIENT));
+  return *this;
+}
+
+bool TStatement::Step() {
+  const int rc = sqlite3_step(Stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  FailSqlite(File_, Db_, rc);
+}
+
+void TStatement::Reset() {
+  sqlite3_reset(Stmt_);
+  sqlite3_clear_bindings(Stmt_);
+}
+
+std::string TStatement::Bytes(int col) const {
+  const void* p = sqlite3_column_blob(Stmt_, col);
+  const int n = sqlite3_column_bytes(Stmt_, col);
+  return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+void TStatement::Check(int rc) {
+  if (rc != SQLITE_OK) FailSqlite(File_, Db_, rc);
+}
+
+bool RunInTransaction(const std::string& file, TAccess access, const std::function<void(TDb&)>& body) {
+  const std::shared_ptr<TStoreConnection> connection = ConnectionFor(file);
+  std::lock_guard<std::recursive_mutex> lock(connection->Mutex);
+  TDb db{connection->File, nullptr};
+  if (connection->SectionOpen) {
+    // The section's transaction: SQLite ends a transaction by itself after
+    // some failures (a full disk), and nothing may then run outside it.
+    db.Db = connection->Db();
+    try {
+      if (sqlite3_get_autocommit(db.Db))
+        FailStore(file, "was not changed: an earlier step of the change failed, so none of it was written.");
+      body(db);
+    } catch (...) {
+      connection->Abandoned = true;
+      throw;
+    }
+    return true;
+  }
+  if (!connection->Start(access)) return false;
+  db.Db = connection->Db();
+  try {
+    body(db);
+    connection->Commit(access != TAccess::Read);
+  } catch (...) {
+    connection->Rollback();
+    throw;
+  }
+  return true;
+}
+
+// --- TRegistry's plumbing ------------------------------------------------
+
+TRegistryError::TRegistryError(std::string file, const std::string& message)
+    : std::runtime_error(message), File_(std::move(file)) {}
+
+std::string TRegistry::DefaultFile() {
+  if (const char* own = std::getenv("GRIDGOAL_REGISTRY"); own && *own) return own;
+#ifdef _WIN32
+  if (const char* appData = std::getenv("APPDATA"); appData && *appData)
+    return (fs::path(appData) / "Gridgoal" / "registry.db").string();
+  return "registry.db";
+#else
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
+    return (fs::path(data) / "gridgoal" / "registry.db").string();
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h) {
+    home = h;
+  } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
+    home = pw->pw_dir;
+  }
+  if (home.empty()) throw TRegistryError("", "The Gridgoal registry has no place: there is no home folder.");
+  return (fs::path(home) / ".local" / "share" / "gridgoal" / "registry.db").string();
+#endif
+}
+
+std::chrono::milliseconds TRegistry::LockWait() { return std::chrono::milliseconds(gLockWaitMs.load()); }
+
+void TRegistry::SetLockWait(std::chrono::milliseconds wait) { gLockWaitMs.store(wait.count()); }
+
+TRegistry::TWriteSection::TWriteSection(const TRegistry& registry) : Connection_(ConnectionFor(registry.File())) {
+  TStoreConnection& connection = *Connection_;
+  connection.Mutex.lock();
+  try {
+    if (!connection.SectionOpen) {
+      connection.Start(TAccess::Create);
+      connection.SectionOpen = true;
+      connection.SectionsJoined = 0;
+      connection.Abandoned = false;
+    }
+    Level_ = ++connection.SectionsJoined;
+    ChangesAtStart_ = sqlite3_total_changes64(connection.Db());
+  } catch (...) {
+    connection.Mutex.unlock();
+    throw;
+  }
+}
+
+TRegistry::TWriteSection::~TWriteSection() {
+  TStoreConnection& connection = *Connection_;
+  if (connection.SectionOpen) {
+    if (Level_ == 1) {
+      connection.Rollback();
+      connection.SectionOpen = false;
+    } else if (!Committed_ && sqlite3_total_changes64(connection.Db()) != ChangesAtStart_) {
+      connection.Abandoned = true;
+    }
+  }
+  if (Level_ > 1) --connection.SectionsJoined;
+  connection.Mutex.unlock();
+}
+
+void TRegistry::TWriteSection::Commit() {
+  TStoreConnection& connection = *Connection_;
+  if (Committed_) return;
+  if (Level_ > 1) {
+    Committed_ = true;
+    return;
+  }
+  if (!connection.SectionOpen) return;
+  if (connection.SectionsJoined != 1)
+    throw std::logic_error("TRegistry::TWriteSection::Commit: an inner section is still open");
+  connection.SectionOpen = false;
+  if (connection.Abandoned) {
+    connection.Rollback();
+    FailStore(connection.File, "was not changed: a step of the change failed, so none of it was written.");
+  }
+  try {
+    connection.Commit(true);
+  } catch (...) {
+    connection.Rollback();
+    throw;
+  }
+  Committed_ = true;
+}
+
+}  // namespace gridgoal
