@@ -18,7 +18,7 @@ set(GRIDGOAL_USES_app        "game;players")
 set(GRIDGOAL_USES_tooling    "game;opponents")
 # app_ui is what every window stands on: the window kit, the seams through
 # which windows talk to the user, the icons, help and the about box.
-set(GRIDGOAL_USES_app_ui     "game;app")
+set(GRIDGOAL_USES_app_ui     "game;players;app")
 set(GRIDGOAL_USES_players_ui "game;players;app_ui")
 set(GRIDGOAL_USES_records_ui "game;players;records;app_ui;players_ui")
 set(GRIDGOAL_USES_game_ui    "game;opponents;players;records;app;app_ui;players_ui;records_ui")

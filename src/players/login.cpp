@@ -21,19 +21,19 @@ std::vector<std::string> PlayerNames(const TRegistry& registry) {
 
 TLoginOutcome Login(const TRegistry& registry, const std::string& name, const std::string& password) {
   if (name.empty()) return TLoginOutcome::Refused;
-  TStoreWrite write(registry);
+  TRegistry::TWriteSection write(registry);
+  const TPlayerSnapshot snapshot = ReadPlayerRecords(registry);
   bool accepted = false;
   bool damaged = false;
   std::string damagedKey = kNoKey;
-  for (const TPlayerCheck& record : ScanPlayerRecords(registry)) {
+  for (const TPlayerCheck& record : ScanPlayerRecords(snapshot)) {
     if (!record.Sound) {
       damaged = true;
       damagedKey = record.Key;  // the last one met is removed
     }
     if (damaged || record.Name != name) continue;
     std::string stored;
-    if (registry.ReadString(TRootKey::LocalMachine, record.Key, "Password", stored) &&
-        DecodePassword(stored) == password)
+    if (snapshot.Record(record.Key)->ReadString("Password", stored) && DecodePassword(stored) == password)
       accepted = true;
   }
   if (damaged) {

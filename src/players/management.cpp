@@ -27,7 +27,7 @@ bool NameTaken(const TRegistry& registry, const std::string& name) {
 
 TCreateOutcome CreatePlayer(const TRegistry& registry, const std::string& name,
                             const std::string& password) {
-  TStoreWrite write(registry);
+  TRegistry::TWriteSection write(registry);
   const bool taken = NameTaken(registry, name);
   if (taken)
     WritePlayerListTag(registry);  // rewritten all the same
@@ -39,10 +39,10 @@ TCreateOutcome CreatePlayer(const TRegistry& registry, const std::string& name,
 
 TRenameOutcome RenamePlayer(const TRegistry& registry, const std::string& current,
                             const std::string& newName) {
-  TStoreWrite write(registry);
+  TRegistry::TWriteSection write(registry);
   bool damaged = false, free = true;
   std::string target = kNoKey;
-  for (const TPlayerCheck& record : ScanPlayerRecords(registry)) {
+  for (const TPlayerCheck& record : ScanPlayerRecords(ReadPlayerRecords(registry))) {
     if (!record.Sound) damaged = true;
     if (damaged) continue;
     if (record.Name == newName) free = false;
@@ -58,9 +58,9 @@ TRenameOutcome RenamePlayer(const TRegistry& registry, const std::string& curren
 
 bool ChangePassword(const TRegistry& registry, const std::string& name,
                     const std::string& password) {
-  TStoreWrite write(registry);
+  TRegistry::TWriteSection write(registry);
   bool damaged = false;
-  const std::string target = SoundRecordOf(ScanPlayerRecords(registry), name, damaged);
+  const std::string target = SoundRecordOf(ScanPlayerRecords(ReadPlayerRecords(registry)), name, damaged);
   if (damaged) return false;
   if (registry.WriteString(kRoot, target, "Password", EncodePassword(password)))
     registry.WriteString(kRoot, target, kVerificationValue, PlayerTag(registry, name));
@@ -69,7 +69,7 @@ bool ChangePassword(const TRegistry& registry, const std::string& name,
 }
 
 void DeletePlayer(const TRegistry& registry, const std::string& name) {
-  TStoreWrite write(registry);
+  TRegistry::TWriteSection write(registry);
   RemovePlayerKey(registry, FindPlayerKey(registry, name));  // "NoKey": nothing
   write.Commit();
 }

@@ -183,9 +183,11 @@ void RenumberPlayerKeys(const TRegistry& registry) {
   section.Commit();
 }
 
-std::string CreatePlayerRecord(const TRegistry& registry, const std::string& name, const std::string& password) {
+std::string WritePlayerRecord(const TRegistry& registry, const std::string& name,
+                              const std::string& storedPassword,
+                              const std::array<int32_t, 13>& counters) {
   // The scan for the number and every write in one section: two processes
-  // creating players at once take two numbers, and a crash leaves either
+  // adding players at once take two numbers, and a crash leaves either
   // the whole record with its tags or nothing.
   TRegistry::TWriteSection section(registry);
   std::vector<std::string> subkeys;
@@ -198,14 +200,17 @@ std::string CreatePlayerRecord(const TRegistry& registry, const std::string& nam
     path = PlayerKeyPath(std::to_string(number));
     registry.CreateKey(kRoot, path, &created);
   }
-  registry.WriteString(kRoot, path, kPasswordValue, EncodePassword(password));
+  registry.WriteString(kRoot, path, kPasswordValue, storedPassword);
   registry.WriteString(kRoot, path, kNameValue, name);
-  static constexpr int32_t kNewCounters[13] = {0, 0, -1, -1, 0, 0, -1, -1, 0, 0, -1, -1, 0};
-  for (size_t i = 0; i < 13; ++i) registry.WriteInteger(kRoot, path, kPlayerCounterNames[i], kNewCounters[i]);
+  for (size_t i = 0; i < 13; ++i) registry.WriteInteger(kRoot, path, kPlayerCounterNames[i], counters[i]);
   registry.WriteString(kRoot, path, kVerificationValue, PlayerTag(registry, name));
   WritePlayerListTag(registry);
   section.Commit();
   return path;
+}
+
+std::string CreatePlayerRecord(const TRegistry& registry, const std::string& name, const std::string& password) {
+  return WritePlayerRecord(registry, name, EncodePassword(password), kNewPlayerCounters);
 }
 
 TStartupCheck CheckPlayerList(const TRegistry& registry) {

@@ -17,6 +17,7 @@
 // that read the registry, in one transaction and without the name lookup per
 // record that makes those quadratic.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -70,11 +71,21 @@ void RemovePlayerKey(const TRegistry& registry, const std::string& keyPath);
 // left outside 1 to N) and rewrites the list tag. No players key: nothing.
 void RenumberPlayerKeys(const TRegistry& registry);
 
+// The counters of a new player.
+inline constexpr std::array<int32_t, 13> kNewPlayerCounters = {0, 0, -1, -1, 0, 0, -1, -1,
+                                                               0, 0, -1, -1, 0};
+
 // A new record at the next free number from N + 1: Password (encoded), Name,
 // the thirteen counters, then its Verification; then the new list tag.
 // Returns the record's full path. Checks no name: the create dialog refuses
 // a taken name before it calls this.
 std::string CreatePlayerRecord(const TRegistry& registry, const std::string& name, const std::string& password);
+
+// The same with a password already in its stored form and the counters
+// given (in kPlayerCounterNames' order): a profile installed from a file.
+std::string WritePlayerRecord(const TRegistry& registry, const std::string& name,
+                              const std::string& storedPassword,
+                              const std::array<int32_t, 13>& counters);
 
 // The start-up check of the list of keys. FirstStart: the players key was
 // missing and has been created with the empty list's tag (the caller runs

@@ -2,8 +2,8 @@
 
 namespace gridgoal {
 
-std::vector<TPlayerCheck> ScanPlayerRecords(const TRegistry& registry) {
-  return VerifyPlayerStore(registry).Records;
+std::vector<TPlayerCheck> ScanPlayerRecords(const TPlayerSnapshot& snapshot) {
+  return VerifyPlayerStore(snapshot).Records;
 }
 
 std::string SoundRecordOf(const std::vector<TPlayerCheck>& records, const std::string& name,
@@ -17,12 +17,27 @@ std::string SoundRecordOf(const std::vector<TPlayerCheck>& records, const std::s
   return key;
 }
 
+namespace {
+
+[[noreturn]] void NoCounter(const TRegistry& registry, const std::string& key, const char* counter) {
+  throw TRegistryError(registry.File(), "The Gridgoal registry \"" + registry.File() +
+                                            "\" is damaged: the player key \"HKLM" + key +
+                                            "\" has no number \"" + counter + "\".");
+}
+
+}  // namespace
+
 int32_t ReadCounter(const TRegistry& registry, const std::string& key, const char* counter) {
   int32_t value = 0;
   if (!registry.ReadInteger(TRootKey::LocalMachine, key, counter, value))
-    throw TRegistryError(registry.File(), "The Gridgoal registry \"" + registry.File() +
-                                              "\" is damaged: the player key \"HKLM" + key +
-                                              "\" has no number \"" + counter + "\".");
+    NoCounter(registry, key, counter);
+  return value;
+}
+
+int32_t ReadCounter(const TRegistry& registry, const TPlayerSnapshot::TRecord& record,
+                    const char* counter) {
+  int32_t value = 0;
+  if (!record.ReadInteger(counter, value)) NoCounter(registry, record.Key(), counter);
   return value;
 }
 

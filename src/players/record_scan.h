@@ -1,5 +1,6 @@
-// What the dialogs and the result recording share: the scan of every player
-// record with its check, and the store transaction they run in.
+// What the dialogs, the result recording and the records windows share:
+// the scan of every player record with its check, and the reads of the
+// counters they change or show.
 #pragma once
 
 #include <string>
@@ -10,18 +11,10 @@
 
 namespace gridgoal {
 
-// One transaction over several store operations, in which no other process
-// can write; it commits with Commit() and rolls back otherwise.
-class TStoreWrite {
- public:
-  explicit TStoreWrite(const TRegistry&) {}
-  void Commit() {}
-};
-
-// Every record below the players key in enumeration order, each checked:
-// Name and Verification readable and Verification equal to PlayerTag of the
+// Every record of the snapshot in enumeration order, each checked: Name
+// and Verification readable and Verification equal to PlayerTag of the
 // Name. Empty without a players key.
-std::vector<TPlayerCheck> ScanPlayerRecords(const TRegistry& registry);
+std::vector<TPlayerCheck> ScanPlayerRecords(const TPlayerSnapshot& snapshot);
 
 // The record that a scan takes for `name`: the last one carrying it, among
 // the records before the first damaged one; "NoKey" when none. `damaged`
@@ -32,5 +25,7 @@ std::string SoundRecordOf(const std::vector<TPlayerCheck>& records, const std::s
 // A counter of a record, read for a change: a counter that is missing or
 // not a number throws TRegistryError naming the key and the value.
 int32_t ReadCounter(const TRegistry& registry, const std::string& key, const char* counter);
+int32_t ReadCounter(const TRegistry& registry, const TPlayerSnapshot::TRecord& record,
+                    const char* counter);
 
 }  // namespace gridgoal

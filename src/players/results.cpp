@@ -40,7 +40,7 @@ void Retag(const TRegistry& registry, const std::string& key, const std::string&
 }  // namespace
 
 void RecordMatchStart(const TRegistry& registry, const std::string& name, TOpponentKind level) {
-  TStoreWrite write(registry);
+  TRegistry::TWriteSection write(registry);
   const std::string key = FindPlayerKey(registry, name);
   if (!registry.OpenKey(kRoot, key)) return;
   if (const char* prefix = LevelPrefix(level)) AddTo(registry, key, std::string(prefix) + "Played", 1);
@@ -49,7 +49,7 @@ void RecordMatchStart(const TRegistry& registry, const std::string& name, TOppon
 }
 
 bool RecordPlayingTime(const TRegistry& registry, const std::string& name, int32_t seconds) {
-  TStoreWrite write(registry);
+  TRegistry::TWriteSection write(registry);
   const std::string key = FindPlayerKey(registry, name);
   if (!registry.OpenKey(kRoot, key)) return false;
   AddTo(registry, key, "TotalTime", seconds);
@@ -60,9 +60,9 @@ bool RecordPlayingTime(const TRegistry& registry, const std::string& name, int32
 
 TResultOutcome RecordMatchResult(const TRegistry& registry, const std::string& name,
                                  const TMatchRecord& match) {
-  TStoreWrite write(registry);
+  TRegistry::TWriteSection write(registry);
   bool damaged = false;
-  const std::string key = SoundRecordOf(ScanPlayerRecords(registry), name, damaged);
+  const std::string key = SoundRecordOf(ScanPlayerRecords(ReadPlayerRecords(registry)), name, damaged);
   if (damaged) return TResultOutcome::IntegrityFailed;
   if (!registry.OpenKey(kRoot, key)) return TResultOutcome::NoPlayer;
   AddTo(registry, key, "TotalTime", match.Seconds);

@@ -15,17 +15,19 @@ void SortTopTable(TTopTable& table) {
 
 TTopTables BuildTopTables(const TRegistry& registry) {
   TTopTables tables;
-  for (const TPlayerCheck& record : ScanPlayerRecords(registry)) {
+  const TPlayerSnapshot snapshot = ReadPlayerRecords(registry);
+  for (const TPlayerCheck& record : ScanPlayerRecords(snapshot)) {
     if (!record.Sound) tables.Corrupt = true;
     if (tables.Corrupt) continue;
     for (auto [table, prefix] : {std::pair{&tables.Beginner, "B_"}, std::pair{&tables.Medium, "M_"}}) {
       const std::string p = prefix;
       TTopSlot slot;
       slot.Name = record.Name;
-      slot.Played = ReadCounter(registry, record.Key, (p + "Played").c_str());
-      slot.Won = ReadCounter(registry, record.Key, (p + "Won").c_str());
-      slot.BestMatch = ReadCounter(registry, record.Key, (p + "BestMatch").c_str());
-      slot.BestTime = ReadCounter(registry, record.Key, (p + "BestTime").c_str());
+      const TPlayerSnapshot::TRecord& values = *snapshot.Record(record.Key);
+      slot.Played = ReadCounter(registry, values, (p + "Played").c_str());
+      slot.Won = ReadCounter(registry, values, (p + "Won").c_str());
+      slot.BestMatch = ReadCounter(registry, values, (p + "BestMatch").c_str());
+      slot.BestTime = ReadCounter(registry, values, (p + "BestTime").c_str());
       slot.Accuracy = slot.Played >= 5 ? 100.0 * slot.Won / slot.Played : 0.0;
       (*table)[3] = slot;
       SortTopTable(*table);

@@ -14,8 +14,10 @@ TPlayerInfo ReadPlayerInfo(const TRegistry& registry, const std::string& name) {
 
 void ReadPlayerInfo(const TRegistry& registry, const std::string& name, TPlayerInfo& info) {
   info = TPlayerInfo();
-  const std::string key = SoundRecordOf(ScanPlayerRecords(registry), name, info.Corrupt);
-  if (info.Corrupt || !registry.OpenKey(TRootKey::LocalMachine, key)) return;
+  const TPlayerSnapshot snapshot = ReadPlayerRecords(registry);
+  const TPlayerSnapshot::TRecord* record =
+      snapshot.Record(SoundRecordOf(ScanPlayerRecords(snapshot), name, info.Corrupt));
+  if (info.Corrupt || !record) return;
   info.Found = true;
   // In the order the window reads them, so a missing one stops at the same
   // place.
@@ -24,8 +26,8 @@ void ReadPlayerInfo(const TRegistry& registry, const std::string& name, TPlayerI
                               std::pair{&info.BestMatch, "BestMatch"},
                               std::pair{&info.BestTime, "BestTime"}})
     for (int level = 0; level < 3; ++level)
-      (*cells)[level] = ReadCounter(registry, key, (std::string(levels[level]) + value).c_str());
-  info.TotalTime = ReadCounter(registry, key, "TotalTime");
+      (*cells)[level] = ReadCounter(registry, *record, (std::string(levels[level]) + value).c_str());
+  info.TotalTime = ReadCounter(registry, *record, "TotalTime");
 }
 
 std::string BestMatchText(int32_t lines, const char* none) {

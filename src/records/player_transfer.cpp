@@ -64,16 +64,6 @@ bool ReplaceFile(const std::string& file, const std::string& bytes) {
 #endif
 }
 
-// The next free key at N + 1 or above, created.
-std::string NewRecordKey(const TRegistry& registry, size_t count) {
-  for (size_t number = count + 1;; ++number) {
-    const std::string path = PlayerKeyPath(std::to_string(number));
-    bool created = false;
-    registry.CreateKey(kRoot, path, &created);
-    if (created) return path;
-  }
-}
-
 }  // namespace
 
 TBackupOutcome BackupPlayer(const TRegistry& registry, const std::string& name,
@@ -118,7 +108,7 @@ std::optional<TPlayerFileRecord> LoadPlayerFile(const std::string& file, TLoadEr
 
 TInstallOutcome InstallPlayer(const TRegistry& registry, const TPlayerFileRecord& record,
                               const std::string& name) {
-  TStoreWrite write(registry);
+  TRegistry::TWriteSection write(registry);
   std::vector<std::string> subkeys;
   registry.SubkeyNames(kRoot, kPlayersKey, subkeys);
   bool taken = false;
@@ -127,15 +117,10 @@ TInstallOutcome InstallPlayer(const TRegistry& registry, const TPlayerFileRecord
     if (registry.ReadText(kRoot, PlayerKeyPath(subkey), "Name", recordName) && recordName == name)
       taken = true;
   }
-  if (!taken) {
-    const std::string key = NewRecordKey(registry, subkeys.size());
-    registry.WriteString(kRoot, key, "Password", record.Password);
-    registry.WriteString(kRoot, key, "Name", name);
-    for (size_t i = 0; i < 13; ++i)
-      registry.WriteInteger(kRoot, key, kPlayerCounterNames[i], record.Counters[i]);
-    registry.WriteString(kRoot, key, kVerificationValue, PlayerTag(registry, name));
-  }
-  WritePlayerListTag(registry);
+  if (taken)
+    WritePlayerListTag(registry);  // rewritten all the same
+  else
+    WritePlayerRecord(registry, name, record.Password, record.Counters);  // the list tag too
   write.Commit();
   return taken ? TInstallOutcome::NameTaken : TInstallOutcome::Installed;
 }
