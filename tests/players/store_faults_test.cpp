@@ -454,6 +454,31 @@ TEST(StoreFaults, APlayerCreationKilledMidwayLeavesNoDamagedRecord) {
   ASSERT_NO_THROW(reg.Check());
 }
 
+TEST(StoreFaults, MatchesRecordedByAProcessKilledMidwayLeaveEveryRecordSound) {
+  test::TTempDir dir(true);
+  const std::string file = dir.File("registry.db");
+  const TRegistry reg(file);
+  ASSERT_EQ(CheckPlayerList(reg), TStartupCheck::FirstStart);
+  int32_t played = 0;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    const int last = KillWriterAfter({file, "matches", "100000"}, 2 + round, 1 + 3 * round);
+    const TStoreCheck check = VerifyPlayerStore(reg);
+    EXPECT_TRUE(check.Sound());
+    ASSERT_EQ(check.Records.size(), 1u);
+    // Each of the three records of a match is whole: a kill leaves at most
+    // one match begun and not finished, and every finished one has its time.
+    int32_t nowPlayed = 0, won = 0, total = 0;
+    ASSERT_TRUE(reg.ReadInteger(LM, PlayerKeyPath("1"), "B_Played", nowPlayed));
+    ASSERT_TRUE(reg.ReadInteger(LM, PlayerKeyPath("1"), "B_Won", won));
+    ASSERT_TRUE(reg.ReadInteger(LM, PlayerKeyPath("1"), "TotalTime", total));
+    EXPECT_GE(nowPlayed, played + last + 1);
+    EXPECT_LE(nowPlayed - won, round + 1);
+    EXPECT_GE(total, 3 * won);
+    played = nowPlayed;
+  }
+}
+
 TEST(StoreFaults, ACreationKilledMidwayLeavesNothingOnceTheStoreIsWritten) {
   test::TTempDir dir(true);
   const std::string file = dir.File("registry.db");

@@ -12,6 +12,10 @@
 //     \Shared\TAG-<i> for each; exit status 0 only when every write succeeded.
 //   store_writer FILE players TAG COUNT
 //     creates the players TAG-0 .. TAG-<COUNT-1>, printing i after each.
+//   store_writer FILE matches COUNT
+//     with the player "Rec" (made when missing), COUNT times: a match begun
+//     against Beginner, some time recorded, a won match recorded, printing
+//     i after each match.
 //   store_writer FILE create COUNT
 //     COUNT times: removes FILE and creates it anew with one key, printing i.
 //   store_writer FILE hold
@@ -38,6 +42,7 @@
 
 #include "players/player_store.h"
 #include "players/registry.h"
+#include "players/results.h"
 #include "store_payload.h"
 
 using gridgoal::TRegistry;
@@ -90,6 +95,19 @@ int Run(const TRegistry& registry, const std::string& mode, const std::vector<st
   if (mode == "players") {
     for (int i = 0; i < number(1); ++i) {
       gridgoal::CreatePlayerRecord(registry, args.at(0) + "-" + std::to_string(i), "pw" + std::to_string(i));
+      Say(std::to_string(i));
+    }
+    return 0;
+  }
+  if (mode == "matches") {
+    if (gridgoal::FindPlayerKey(registry, "Rec") == gridgoal::kNoKey)
+      gridgoal::CreatePlayerRecord(registry, "Rec", "pw");
+    for (int i = 0; i < number(0); ++i) {
+      gridgoal::RecordMatchStart(registry, "Rec", gridgoal::TOpponentKind::Beginner);
+      gridgoal::RecordPlayingTime(registry, "Rec", 3);
+      if (gridgoal::RecordMatchResult(registry, "Rec", {gridgoal::TOpponentKind::Beginner, true, 40 + i % 7, 25})
+          != gridgoal::TResultOutcome::Recorded)
+        return 1;
       Say(std::to_string(i));
     }
     return 0;
