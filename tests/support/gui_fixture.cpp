@@ -49,6 +49,8 @@ TScriptedUi::TScriptedUi() {
   s.EndProgram = [this](int exitCode) {
     if (!Ended) Ended = exitCode;
   };
+  s.CanOpen = [this](const QString&) { return CanOpenHelp; };
+  s.FirstStart = [this](const TRegistry&) { ++FirstStarts; };
   s.OpenUrl = [this](const QUrl& url) {
     Opened.push_back(url);
     return OpenResult;

@@ -47,6 +47,8 @@ class TScriptedUi {
   std::vector<QString> Dialogs;  // window titles of other modal dialogs, as shown
   std::vector<QUrl> Opened;      // what the program asked the desktop to open
   bool OpenResult = true;        // whether the desktop could open it
+  bool CanOpenHelp = true;       // whether the desktop has a program for the help file
+  int FirstStarts = 0;           // first-start set-ups the program asked for
   std::optional<int> Ended;      // the exit code, once the program was ended
   int SleptMs = 0;
   // Runs at every wait, e.g. to look at the window in the middle of a

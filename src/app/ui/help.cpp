@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 #include "app/ui/services.h"
@@ -12,6 +13,17 @@ QString HelpFile() {
   return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Gridgoal.chm"));
 }
 
-void ShowHelp() { Services().OpenUrl(QUrl::fromLocalFile(HelpFile())); }
+QString HelpPages() {
+  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help/index.html"));
+}
+
+void ShowHelp() {
+  const QString file = HelpFile();
+  if (QFileInfo::exists(file) && Services().CanOpen(file)) {
+    Services().OpenUrl(QUrl::fromLocalFile(file));
+    return;
+  }
+  if (QFileInfo::exists(HelpPages())) Services().OpenUrl(QUrl::fromLocalFile(HelpPages()));
+}
 
 }  // namespace gridgoal::ui

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "game/prompts.h"
+#include "players/registry.h"
 
 class QDialog;
 
@@ -46,6 +47,12 @@ struct TUiServices {
   std::function<QString(const TSaveRequest&)> SaveFileName;
   // Opens a file or page through the desktop; false when nothing opened it.
   std::function<bool(const QUrl&)> OpenUrl;
+  // Whether the desktop has a program for this kind of file.
+  std::function<bool(const QString& file)> CanOpen;
+  // The first start's set-up: the program copied into the programs folder
+  // and the player file type registered (tests keep the user's desktop
+  // out of it).
+  std::function<void(const TRegistry&)> FirstStart;
 };
 
 // The real wait: an event loop that a timer ends after ms milliseconds.

@@ -329,8 +329,8 @@ bool TMainForm::CheckPlayerStore() {
     case TStartupCheck::Passed:
       return true;
     case TStartupCheck::FirstStart:
-      // The players key has just been created; the desktop integration of
-      // a first start joins here.
+      // The players key has just been created: this computer's first start.
+      Services().FirstStart(*registry_);
       return true;
     case TStartupCheck::Fault:
       return false;
