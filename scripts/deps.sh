@@ -6,6 +6,7 @@ gridgoal_packages=(
   qt6-base-dev qt6-base-private-dev qt6-svg-dev libgl-dev
   libsqlite3-dev
   libgtest-dev
+  fp-utils
   fonts-liberation fonts-freefont-ttf fonts-roboto-unhinted
 )
 

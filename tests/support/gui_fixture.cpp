@@ -1,6 +1,9 @@
 #include "support/gui_fixture.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 #include <QtGui/qpa/qwindowsysteminterface.h>
@@ -58,6 +61,21 @@ TScriptedUi::TScriptedUi() {
 }
 
 TScriptedUi::~TScriptedUi() { ui::ResetServices(); }
+
+THelpFiles::THelpFiles(bool chm, bool pages) {
+  const QDir dir(QCoreApplication::applicationDirPath());
+  if (chm) QFile(dir.filePath("Gridgoal.chm")).open(QIODevice::WriteOnly);
+  if (pages) {
+    dir.mkpath("help");
+    QFile(dir.filePath("help/index.html")).open(QIODevice::WriteOnly);
+  }
+}
+
+THelpFiles::~THelpFiles() {
+  const QDir dir(QCoreApplication::applicationDirPath());
+  QFile::remove(dir.filePath("Gridgoal.chm"));
+  QDir(dir.filePath("help")).removeRecursively();
+}
 
 void MainFormTest::SetUp() {
   ASSERT_TRUE(storeDir_.isValid());

@@ -62,6 +62,16 @@ class TScriptedUi {
   std::function<int(QDialog&)> OnDialog;
 };
 
+// The help beside the program (here: beside the test program), made for a
+// test and removed after it.
+class THelpFiles {
+ public:
+  THelpFiles(bool chm, bool pages);
+  ~THelpFiles();
+  THelpFiles(const THelpFiles&) = delete;
+  THelpFiles& operator=(const THelpFiles&) = delete;
+};
+
 class MainFormTest : public ::testing::Test {
  protected:
   void SetUp() override;

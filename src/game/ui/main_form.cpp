@@ -5,11 +5,14 @@
 #include <QDateTime>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShowEvent>
+#include <QTimer>
 
 #include "app/ui/icons.h"
 #include "app/ui/services.h"
 #include "app/ui/window_kit.h"
 #include "opponents/opponent_thread.h"
+#include "app/ui/about_box.h"
 #include "app/ui/help.h"
 #include "players/management.h"
 #include "players/player_store.h"
@@ -216,6 +219,7 @@ void TMainForm::CreateActions() {
   connect(ChangePassword1, &QAction::triggered, this, &TMainForm::ChangePassword1Execute);
   connect(SelectPlayer1, &QAction::triggered, this, &TMainForm::SelectPlayer1Execute);
   connect(HelpTopics1, &QAction::triggered, this, &TMainForm::HelpTopics1Execute);
+  connect(AboutGridgoal1, &QAction::triggered, this, &TMainForm::AboutGridgoal1Execute);
   connect(HighScores1, &QAction::triggered, this, &TMainForm::HighScores1Execute);
   connect(HighScore1, &QAction::triggered, this, &TMainForm::HighScore1Execute);
   connect(Backup1, &QAction::triggered, this, &TMainForm::Backup1Execute);
@@ -382,6 +386,11 @@ void TMainForm::Delete1Execute() {
 
 void TMainForm::HelpTopics1Execute() { ShowHelp(); }
 
+void TMainForm::AboutGridgoal1Execute() {
+  TAboutBox about(this);
+  Services().ExecModal(about);
+}
+
 void TMainForm::HighScores1Execute() {
   THighScoresForm scores(*registry_, this);
   if (!scores.Corrupt()) Services().ExecModal(scores);
@@ -423,6 +432,17 @@ bool TMainForm::RecordPlayingTime(int32_t seconds) {
   bool added = false;
   StoreAction([&] { added = gridgoal::RecordPlayingTime(*registry_, Label5Text(), seconds); });
   return added;
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Ask for the focus once shown: the login comes with the first
+  // activation, and a desktop without a window manager activates nothing
+  // by itself.
+  if (firstActivation_ && !event->spontaneous())
+    QTimer::singleShot(0, this, [this] {
+      if (firstActivation_ && !isActiveWindow()) activateWindow();
+    });
 }
 
 void TMainForm::changeEvent(QEvent* event) {

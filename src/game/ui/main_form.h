@@ -122,6 +122,7 @@ class TMainForm : public QWidget, private IMatchView, private IResultRecorder {
   void ChangePassword1Execute();
   void SelectPlayer1Execute();
   void HelpTopics1Execute();
+  void AboutGridgoal1Execute();
   void HighScores1Execute();
   void HighScore1Execute();
   // Backup: the save dialog, then Backup1Accept with the name chosen.
@@ -133,6 +134,7 @@ class TMainForm : public QWidget, private IMatchView, private IResultRecorder {
   TStyle SelectedStyle() override;
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 

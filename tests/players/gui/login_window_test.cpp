@@ -150,6 +150,7 @@ class EmptyStoreLogin : public PlayersWindowTest {};
 TEST_F(EmptyStoreLogin, OffersHelpAndNewPlayerIsTheWayOn) {
   // Nobody to choose: OK says so and offers help (Yes); New Player makes
   // one, who then logs in.
+  const THelpFiles help(/*chm=*/true, /*pages=*/true);
   ui_->Answers = {TAnswer::Ok, TAnswer::Yes};
   ui_->Boxes.clear();
   ui_->OnDialog = [&](QDialog& dialog) {

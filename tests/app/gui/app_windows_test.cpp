@@ -1,0 +1,81 @@
+// Help, the about box, and the first start's set-up asked for once.
+#include <QCoreApplication>
+#include <QFile>
+#include <QFontInfo>
+
+#include "app/ui/about_box.h"
+#include "app/ui/help.h"
+#include "support/gui_fixture.h"
+
+namespace gridgoal::test {
+namespace {
+
+TEST_F(MainFormTest, HelpOpensTheHelpFileElseItsPagesElseNothing) {
+  struct Case {
+    const char* what;
+    bool chm, pages, desktopReadsChm;
+    const char* opened;  // the file's name, or nothing
+  };
+  for (const Case& c : {Case{"both", true, true, true, "Gridgoal.chm"},
+                        Case{"no program for the help file", true, true, false, "index.html"},
+                        Case{"the pages only", false, true, true, "index.html"},
+                        Case{"neither", false, false, true, nullptr}}) {
+    const THelpFiles help(c.chm, c.pages);
+    ui_->CanOpenHelp = c.desktopReadsChm;
+    ui_->Opened.clear();
+    Trigger(form_->HelpTopics1);
+    if (!c.opened) {
+      EXPECT_TRUE(ui_->Opened.empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(ui_->Opened.size(), 1u) << c.what;
+    const QString file = ui_->Opened[0].toLocalFile();
+    EXPECT_TRUE(file.endsWith(QString("/") + c.opened)) << c.what;
+    // Beside the running program.
+    EXPECT_TRUE(file.startsWith(QCoreApplication::applicationDirPath())) << c.what;
+  }
+  EXPECT_TRUE(ui_->Boxes.empty());  // nothing is said, whatever happens
+}
+
+TEST_F(MainFormTest, TheAboutBoxShowsItsRestoredTexts) {
+  QString caption;
+  std::vector<QString> lines;
+  ui_->OnDialog = [&](QDialog& dialog) {
+    auto& about = dynamic_cast<ui::TAboutBox&>(dialog);
+    caption = about.windowTitle();
+    for (QLabel* label : {about.Label1, about.Label3, about.Label4, about.Label5, about.Label8})
+      lines.push_back(label->text());
+    EXPECT_EQ(about.size(), QSize(400, 289));
+    EXPECT_EQ(about.Image1->geometry(), QRect(0, 0, 400, 100));
+    EXPECT_FALSE(about.Image1->pixmap().isNull());
+    EXPECT_EQ(about.Label1->pos(), QPoint(16, 112));
+    EXPECT_EQ(about.Label3->pos(), QPoint(72, 112));
+    EXPECT_EQ(about.Label4->pos(), QPoint(16, 128));
+    EXPECT_EQ(about.Label5->pos(), QPoint(16, 152));
+    EXPECT_EQ(about.Label8->pos(), QPoint(16, 168));
+    EXPECT_EQ(about.Button1->geometry(), QRect(312, 256, 75, 23));
+    EXPECT_TRUE(about.Button1->isDefault());
+    EXPECT_TRUE(about.Label1->font().bold());
+    EXPECT_FALSE(about.Label3->font().bold());
+    // The first line's two parts do not overlap.
+    EXPECT_LE(about.Label1->geometry().right(), 72);
+    return static_cast<int>(QDialog::Accepted);
+  };
+  Trigger(form_->AboutGridgoal1);
+  EXPECT_EQ(caption, "About Gridgoal");
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "Gridgoal");
+  EXPECT_EQ(lines[1], "Version 2.11");
+  EXPECT_TRUE(lines[2].contains("Laurel Edition"));
+  EXPECT_TRUE(lines[3].contains("2026"));
+}
+
+TEST_F(MainFormTest, TheFirstStartsSetUpRunsOnceForTheStore) {
+  EXPECT_EQ(ui_->FirstStarts, 1);  // this window made the players key
+  form_.reset();
+  form_ = CreateForm();
+  EXPECT_EQ(ui_->FirstStarts, 1);  // the key is there now
+}
+
+}  // namespace
+}  // namespace gridgoal::test

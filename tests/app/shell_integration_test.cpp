@@ -1,0 +1,129 @@
+// The first start's set-up on a faked system: files in a temporary data
+// folder, the desktop's tools recorded instead of run.
+#include "app/shell_integration.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "players/accounts/accounts_fixture.h"
+
+namespace gridgoal::test {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr TRootKey CR = TRootKey::ClassesRoot;
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void Write(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+class ShellIntegration : public StoreFixture {
+ protected:
+  void SetUp() override {
+    // The running program, its help file and its pages, in a folder of
+    // their own; the user's data folder apart.
+    programDir_ = fs::path(Folder()) / "bin dir";
+    Write(programDir_ / "Gridgoal", "the program");
+    Write(programDir_ / "Gridgoal.chm", "the help");
+    Write(programDir_ / "help" / "index.html", "<p>pages</p>");
+    platform_.DataHome = (fs::path(Folder()) / "data home").string();
+    platform_.ProgramFile = (programDir_ / "Gridgoal").string();
+    platform_.IconSvg = "<svg/>";
+    platform_.Run = [this](const std::vector<std::string>& argv) {
+      runs_.push_back(argv);
+      return true;
+    };
+  }
+  std::string StoreText(TRootKey root, const char* key) {
+    std::string text;
+    EXPECT_TRUE(Reg.ReadString(root, key, "", text)) << key;
+    return text;
+  }
+
+  fs::path programDir_;
+  TShellPlatform platform_;
+  std::vector<std::vector<std::string>> runs_;
+};
+
+TEST_F(ShellIntegration, CopiesTheProgramAndRegistersThePlayerFileType) {
+  IntegrateWithShell(Reg, platform_);
+  const fs::path data(platform_.DataHome);
+  const fs::path install = data / "Velmora" / "Gridgoal 2.11";
+  EXPECT_EQ(InstallFolder(Reg, platform_), install.string());
+  EXPECT_EQ(Read(install / "Gridgoal"), "the program");
+  EXPECT_EQ(Read(install / "Gridgoal.chm"), "the help");
+  EXPECT_EQ(Read(install / "help" / "index.html"), "<p>pages</p>");
+
+  EXPECT_EQ(Read(data / "mime" / "packages" / "gridgoal-player.xml"), MimePackage());
+  EXPECT_NE(MimePackage().find("<glob pattern=\"*.gdr\"/>"), std::string::npos);
+  EXPECT_NE(MimePackage().find("<comment>Gridgoal Player</comment>"), std::string::npos);
+  const std::string entry = Read(data / "applications" / kDesktopEntryName);
+  EXPECT_EQ(entry, DesktopEntry(install.string()));
+  EXPECT_NE(entry.find("\nExec=\"" + install.string() + "/Gridgoal\" /install %f\n"), std::string::npos);
+  EXPECT_NE(entry.find("\nMimeType=application/x-gridgoal-player;\n"), std::string::npos);
+  EXPECT_EQ(Read(data / "icons" / "hicolor" / "scalable" / "apps" / "gridgoal.svg"), "<svg/>");
+  EXPECT_EQ(Read(data / "icons" / "hicolor" / "scalable" / "mimetypes" /
+                 "application-x-gridgoal-player.svg"),
+            "<svg/>");
+  EXPECT_EQ(runs_, (std::vector<std::vector<std::string>>{
+                       {"update-mime-database", (data / "mime").string()},
+                       {"update-desktop-database", (data / "applications").string()},
+                       {"xdg-mime", "default", kDesktopEntryName, "application/x-gridgoal-player"}}));
+
+  // The four keys of the file type in the store; the command quoted.
+  EXPECT_EQ(StoreText(CR, "\\.gdr"), "GridgoalPlayerFile");
+  EXPECT_EQ(StoreText(CR, "\\GridgoalPlayerFile"), "Gridgoal Player");
+  EXPECT_EQ(StoreText(CR, "\\GridgoalPlayerFile\\DefaultIcon"), install.string() + "/Gridgoal,0");
+  EXPECT_EQ(StoreText(CR, "\\GridgoalPlayerFile\\Shell\\Install\\command"),
+            "\"" + install.string() + "/Gridgoal\" /install \"%1\"");
+}
+
+TEST_F(ShellIntegration, TheStoresProgramsFolderComesFirst) {
+  const std::string programs = Folder() + "/Program Files";
+  ASSERT_TRUE(Reg.CreateKey(TRootKey::LocalMachine, "\\Software\\Microsoft\\Windows\\CurrentVersion"));
+  ASSERT_TRUE(Reg.WriteString(TRootKey::LocalMachine, "\\Software\\Microsoft\\Windows\\CurrentVersion",
+                              "ProgramFilesDir", programs));
+  EXPECT_EQ(ProgramsFolder(Reg, platform_), programs);
+  IntegrateWithShell(Reg, platform_);
+  EXPECT_EQ(Read(fs::path(programs) / "Velmora" / "Gridgoal 2.11" / "Gridgoal"), "the program");
+}
+
+TEST_F(ShellIntegration, EveryStepFailsOnItsOwn) {
+  // No help beside the program, a file where the install folder should be,
+  // and no desktop tools: the rest is done all the same.
+  fs::remove(programDir_ / "Gridgoal.chm");
+  fs::remove_all(programDir_ / "help");
+  Write(fs::path(platform_.DataHome) / "Velmora", "in the way");
+  platform_.Run = [](const std::vector<std::string>&) { return false; };
+  IntegrateWithShell(Reg, platform_);
+  const fs::path data(platform_.DataHome);
+  EXPECT_TRUE(fs::exists(data / "mime" / "packages" / "gridgoal-player.xml"));
+  EXPECT_TRUE(fs::exists(data / "applications" / kDesktopEntryName));
+  EXPECT_EQ(StoreText(CR, "\\.gdr"), "GridgoalPlayerFile");
+  EXPECT_FALSE(fs::exists(data / "Velmora" / "Gridgoal 2.11" / "Gridgoal.chm"));
+}
+
+TEST(DesktopExecArgument, QuotesAsTheDesktopEntryFormatWants) {
+  struct Case {
+    const char* argument;
+    const char* written;
+  };
+  for (const Case& c : {Case{"/opt/Gridgoal", "\"/opt/Gridgoal\""},
+                        Case{"/home/a b/Gridgoal 2.11/Gridgoal", "\"/home/a b/Gridgoal 2.11/Gridgoal\""},
+                        // A quote: escaped inside the quotes, then that backslash
+                        // doubled by the value's own escaping.
+                        Case{"/x\"y", "\"/x\\\\\"y\""},
+                        Case{"/x$y`z", "\"/x\\\\$y\\\\`z\""},
+                        Case{"/x\\y", "\"/x\\\\\\\\y\""},
+                        Case{"/100%/g", "\"/100%%/g\""}})
+    EXPECT_EQ(DesktopExecArgument(c.argument), c.written) << c.argument;
+}
+
+}  // namespace
+}  // namespace gridgoal::test
