@@ -57,8 +57,11 @@ TEST_F(MainFormTest, TheAboutBoxShowsItsRestoredTexts) {
     EXPECT_TRUE(about.Button1->isDefault());
     EXPECT_TRUE(about.Label1->font().bold());
     EXPECT_FALSE(about.Label3->font().bold());
-    // The first line's two parts do not overlap.
+    // The first line's two parts do not overlap, and every line fits.
     EXPECT_LE(about.Label1->geometry().right(), 72);
+    for (QLabel* label : {about.Label1, about.Label3, about.Label4, about.Label5, about.Label8})
+      EXPECT_LE(label->x() + QFontMetrics(label->font()).horizontalAdvance(label->text()), 400 - 16)
+          << label->text().toStdString();
     return static_cast<int>(QDialog::Accepted);
   };
   Trigger(form_->AboutGridgoal1);
