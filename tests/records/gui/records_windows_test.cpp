@@ -213,6 +213,19 @@ TEST_F(PlayerInformation, ANewPlayerAndOneWithDaysOfPlay) {
   EXPECT_EQ(Row(nobody, 0), (std::vector<QString>{"0", "0", "_", "_"}));
 }
 
+TEST_F(PlayerInformation, ADamagedRecordAnywhereShowsNothingAndEndsTheProgram) {
+  ASSERT_TRUE(Reg().WriteInteger(LM, PlayerKeyPath("1"), "A_Won", 1));  // New's, by hand
+  form_->Label5->setText("Old");
+  ui_->Boxes.clear();
+  ui_->Dialogs.clear();
+  Trigger(form_->HighScore1);
+  EXPECT_TRUE(ui_->Dialogs.empty());
+  ASSERT_EQ(ui_->Boxes.size(), 1u);
+  EXPECT_EQ(ui_->Boxes[0].Text, QString::fromLatin1(kPlayerInfoDamagedMessage));
+  EXPECT_EQ(ui_->Boxes[0].Kind, TBeep::Hand);
+  EXPECT_EQ(ui_->Ended, 1);
+}
+
 TEST_F(PlayerInformation, HighScoreOpensTheCurrentPlayers) {
   form_->Label5->setText("Old");
   QString caption;
