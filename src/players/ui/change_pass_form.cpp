@@ -1,5 +1,7 @@
 #include "players/ui/change_pass_form.h"
 
+#include <tuple>
+
 #include "app/ui/services.h"
 #include "app/ui/window_kit.h"
 #include "players/management.h"
@@ -16,26 +18,15 @@ TChangePassForm::TChangePassForm(const TRegistry& registry, const QString& curre
   Image1 = title.Picture;
   Label1 = title.Title;
   Label4 = title.Edition;
-  Label2 = MakeLabel(this, "Label2", QRect(16, 72, 0, 0), QStringLiteral("New Password"));
-  Edit2 = MakeEdit(this, "Edit2", QPoint(16, 88), 121, 20, /*password=*/true);
-  Label3 = MakeLabel(this, "Label3", QRect(160, 72, 0, 0), QStringLiteral("Confirm Password"));
-  Edit3 = MakeEdit(this, "Edit3", QPoint(160, 88), 121, 20, /*password=*/true);
-  Button1 = MakeButton(this, "Button1", QRect(128, 136, 75, 23), QStringLiteral("OK"));
-  Button1->setDefault(true);
-  Button2 = MakeButton(this, "Button2", QRect(208, 136, 75, 23), QStringLiteral("Cancel"));
-  setTabOrder(Edit2, Edit3);
-  setTabOrder(Edit3, Button1);
-  setTabOrder(Button1, Button2);
+  fields_ = AddPasswordFields(this, QStringLiteral("New Password"), nullptr);
+  std::tie(Label2, Edit2, Label3, Edit3, Button1, Button2) = std::tie(
+      fields_.Label2, fields_.Edit2, fields_.Label3, fields_.Edit3, fields_.Button1, fields_.Button2);
   connect(Button1, &QPushButton::clicked, this, &TChangePassForm::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
   Edit2->setFocus();
 }
 
 void TChangePassForm::Button1Click() {
-  if (Edit2->text() != Edit3->text()) {
-    ShowMessage(QString::fromLatin1(kPasswordsDifferMessage), TBeep::Hand);
-    return;
-  }
+  if (!PasswordsMatch(fields_)) return;
   // The dialog closes whatever happens; a damaged record refuses the change
   // without a word (the next login reports it).
   StoreAction([&] {

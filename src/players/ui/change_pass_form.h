@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "players/registry.h"
+#include "players/ui/password_fields.h"
 
 namespace gridgoal::ui {
 
@@ -31,6 +32,7 @@ class TChangePassForm : public QDialog {
  private:
   const TRegistry& registry_;
   QString current_;
+  TPasswordFields fields_;
 };
 
 }  // namespace gridgoal::ui

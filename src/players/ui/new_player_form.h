@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "players/registry.h"
+#include "players/ui/password_fields.h"
 
 namespace gridgoal::ui {
 
@@ -28,6 +29,7 @@ class TNewPlayerForm : public QDialog {
 
  private:
   const TRegistry& registry_;
+  TPasswordFields fields_;
 };
 
 }  // namespace gridgoal::ui
