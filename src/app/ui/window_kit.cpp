@@ -201,6 +201,16 @@ void SetTextColor(QWidget* widget, const QColor& color) {
   widget->setPalette(p);
 }
 
+QWidget* MakeRule(QWidget* parent, QPoint place, int width) {
+  auto* rule = new QWidget(parent);
+  rule->setGeometry(place.x(), place.y(), width, 1);
+  rule->setAutoFillBackground(true);
+  QPalette p = rule->palette();
+  p.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+  rule->setPalette(p);
+  return rule;
+}
+
 TBevel::TBevel(TShape shape, QWidget* parent) : QWidget(parent), shape_(shape) {}
 
 void TBevel::paintEvent(QPaintEvent*) {

@@ -60,6 +60,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const
 // Sets the text colour of a label (or any widget).
 void SetTextColor(QWidget* widget, const QColor& color);
 
+// A one-pixel grey line across a panel, as under column headings.
+QWidget* MakeRule(QWidget* parent, QPoint place, int width);
+
 // A bevel: a sunken (lowered) box, a raised box, or a single etched line
 // along its top edge.
 class TBevel : public QWidget {

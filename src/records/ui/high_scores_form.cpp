@@ -29,15 +29,6 @@ QWidget* Square(QWidget* panel, QPoint at, const QColor& color) {
   return square;
 }
 
-void Line(QWidget* panel, int top) {
-  auto* line = new QLabel(panel);
-  line->setGeometry(8, top, 329, 1);
-  line->setAutoFillBackground(true);
-  QPalette p = line->palette();
-  p.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
-  line->setPalette(p);
-}
-
 // One level's block of the panel, `top` pixels down.
 struct TBlock {
   TNameCell* names[3];
@@ -58,7 +49,7 @@ TBlock Block(QWidget* panel, int top, const QString& heading, const QColor& dark
       {40, "Player Name"}, {136, "Accuracy"}, {200, "Best Match"}, {272, "Best Time"}};
   for (const auto& [left, text] : headings)
     MakeLabel(panel, "", QRect(left, top + 32, 0, 0), QString::fromLatin1(text));
-  Line(panel, top + 48);
+  MakeRule(panel, QPoint(8, top + 48), 329);
   TBlock block;
   const QColor rankColors[3] = {kMaroon, kOlive, kGreen};
   for (int row = 0; row < 3; ++row) {

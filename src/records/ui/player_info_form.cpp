@@ -22,16 +22,6 @@ QLabel* Heading(QWidget* panel, QRect box, const QString& text) {
   return label;
 }
 
-QLabel* Line(QWidget* panel, int top, int width) {
-  auto* line = new QLabel(panel);
-  line->setGeometry(8, top, width, 1);
-  line->setAutoFillBackground(true);
-  QPalette p = line->palette();
-  p.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
-  line->setPalette(p);
-  return line;
-}
-
 }  // namespace
 
 TPlayerInfoForm::TPlayerInfoForm(const TRegistry& registry, QWidget* parent) : QDialog(parent) {
@@ -57,7 +47,7 @@ TPlayerInfoForm::TPlayerInfoForm(const TRegistry& registry, QWidget* parent) : Q
   Heading(Panel1, QRect(136, 8, 41, 29), QStringLiteral("Won Matches"));
   Heading(Panel1, QRect(208, 8, 33, 29), QStringLiteral("Best Time"));
   Heading(Panel1, QRect(288, 8, 41, 29), QStringLiteral("Best Match"));
-  Line(Panel1, 36, 337);
+  MakeRule(Panel1, QPoint(8, 36), 337);
 
   struct TRow {
     const char* heading;
@@ -92,7 +82,7 @@ TPlayerInfoForm::TPlayerInfoForm(const TRegistry& registry, QWidget* parent) : Q
   Heading(Panel1, QRect(80, 112, 41, 29), QStringLiteral("Played Matches"));
   Heading(Panel1, QRect(136, 112, 41, 29), QStringLiteral("Won Matches"));
   Heading(Panel1, QRect(208, 112, 41, 29), QStringLiteral("Playing Time"));
-  Line(Panel1, 140, 337);
+  MakeRule(Panel1, QPoint(8, 140), 337);
   QLabel* total = MakeLabel(Panel1, "", QRect(16, 144, 0, 0), QStringLiteral("Total"),
                             Qt::AlignLeft, /*bold=*/true);
   Label17 = MakeLabel(Panel1, "Label17", QRect(80, 144, 0, 0), QStringLiteral("0"));
