@@ -11,7 +11,8 @@
 //     writes COUNT values TAG-<i> into \Shared and creates the key
 //     \Shared\TAG-<i> for each; exit status 0 only when every write succeeded.
 //   store_writer FILE players TAG COUNT
-//     creates the players TAG-0 .. TAG-<COUNT-1>, printing i after each.
+//     creates the players TAG-0 .. TAG-<COUNT-1> as the create dialog does,
+//     printing i after each.
 //   store_writer FILE matches COUNT
 //     with the player "Rec" (made when missing), COUNT times: a match begun
 //     against Beginner, some time recorded, a won match recorded, printing
@@ -41,6 +42,7 @@
 #include <vector>
 
 #include "players/player_store.h"
+#include "players/management.h"
 #include "players/registry.h"
 #include "players/results.h"
 #include "store_payload.h"
@@ -94,7 +96,11 @@ int Run(const TRegistry& registry, const std::string& mode, const std::vector<st
   }
   if (mode == "players") {
     for (int i = 0; i < number(1); ++i) {
-      gridgoal::CreatePlayerRecord(registry, args.at(0) + "-" + std::to_string(i), "pw" + std::to_string(i));
+      // The create dialog's whole operation: the name looked for, the record
+      // made, the list tag written.
+      if (gridgoal::CreatePlayer(registry, args.at(0) + "-" + std::to_string(i), "pw" + std::to_string(i)) !=
+          gridgoal::TCreateOutcome::Created)
+        return 1;
       Say(std::to_string(i));
     }
     return 0;
