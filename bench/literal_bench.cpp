@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
   std::vector<TLevel> only;
   bool allLevels = false, markdown = false;
   double cap = 60;
-  std::string file = BenchFilePath(SharedDir(GRIDGOAL_BUILT_IN_SHARED_DIR));
+  std::string file = BenchFilePath(BuiltInBenchDir());
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--level" && i + 1 < argc) {

@@ -1,6 +1,5 @@
 #include "common/bench_file.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -36,14 +35,10 @@ std::optional<std::vector<TBenchPosition>> LoadBenchPositions(const std::string&
     p.LiteralNodes = fields.size() > 2 ? fields[2] : "-";
     p.LiteralSeconds = fields.size() > 3 ? fields[3] : "-";
     p.LiteralMove = fields.size() > 4 ? fields[4] : "-";
+    p.Notes.assign(fields.begin() + 2, fields.end());
     positions.push_back(std::move(p));
   }
   return positions;
-}
-
-std::string SharedDir(const std::string& builtIn) {
-  if (const char* env = std::getenv("GRIDGOAL_SHARED_DIR"); env && *env) return env;
-  return builtIn;
 }
 
 }  // namespace gridgoal

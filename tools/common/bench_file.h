@@ -1,6 +1,9 @@
-// The bench positions: heavy mid-game positions, one record a line with the
-// level it is heavy for and what a literal search made of it. Read by
-// `gridgoal-engine bench` and by the literal-search benchmark.
+// The bench files: one record a line with the level it is heavy for, then
+// what an earlier search made of it. positions.tsv holds heavy mid-game
+// positions with the literal search's nodes, seconds and move;
+// medium-tail.tsv holds Medium's slow tail with the seconds measured before
+// the tail was worked on. Read by `gridgoal-engine bench`, the literal-search
+// benchmark and the tests.
 #pragma once
 
 #include <optional>
@@ -18,6 +21,9 @@ struct TBenchPosition {
   std::string LiteralNodes;    // as written: a number or "-"
   std::string LiteralSeconds;  // a number, "-" or ">60s"
   std::string LiteralMove;     // the move a faithful search must choose, or "-"
+  // Every column after the level, as written (the tail file has only one:
+  // the seconds measured before).
+  std::vector<std::string> Notes;
 };
 
 // Lines starting with '#' and blank lines are skipped. On a bad line or an
@@ -25,13 +31,15 @@ struct TBenchPosition {
 std::optional<std::vector<TBenchPosition>> LoadBenchPositions(const std::string& path,
                                                               std::string& error);
 
-// Where the shared folder is: $GRIDGOAL_SHARED_DIR when set, else
-// `builtIn` (the folder beside the source tree the program was built from).
-std::string SharedDir(const std::string& builtIn);
+// The repository's bench folder, as the build knew it.
+inline std::string BuiltInBenchDir() { return GRIDGOAL_BENCH_DIR; }
 
-// The bench file inside the shared folder.
-inline std::string BenchFilePath(const std::string& sharedDir) {
-  return sharedDir + "/bench/positions.tsv";
+// The bench positions, and Medium's slow tail, inside a bench folder.
+inline std::string BenchFilePath(const std::string& benchDir) {
+  return benchDir + "/positions.tsv";
+}
+inline std::string TailFilePath(const std::string& benchDir) {
+  return benchDir + "/medium-tail.tsv";
 }
 
 }  // namespace gridgoal

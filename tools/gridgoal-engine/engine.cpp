@@ -1,14 +1,20 @@
 #include "engine.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "game/board.h"
 #include "common/bench_file.h"
 #include "common/notation.h"
+#include "common/random_play.h"
 #include "opponents/search.h"
 
 namespace gridgoal {
@@ -17,7 +23,8 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: gridgoal-engine --level blind|beginner|medium [--opening PICK] [--stats] RECORD\n"
-    "       gridgoal-engine bench [--level L] [--positions FILE]\n";
+    "       gridgoal-engine bench [--level L] [--positions FILE | --tail] [--cap SECONDS]\n"
+    "       gridgoal-engine bench --random N [--seed S] [--level L] [--cap SECONDS]\n";
 
 struct TUsageError {
   std::string Text;
@@ -26,23 +33,73 @@ struct TUsageError {
 struct TRun {
   uint64_t Nodes = 0;
   double Seconds = 0;
-  std::string Move;  // digits, or "none"
+  std::string Move;  // digits, "none", or "capped" when the cap stopped it
+  bool Capped = false;
+};
+
+// Stops a search after `cap` seconds, as a Force would, so that one bad
+// position cannot hang a benchmark; no cap when `cap` is 0.
+class TWatchdog {
+ public:
+  TWatchdog(double cap, std::atomic<bool>& stop) {
+    if (cap <= 0) return;
+    thread_ = std::thread([this, cap, &stop] {
+      std::unique_lock lock(mutex_);
+      if (!done_.wait_for(lock, std::chrono::duration<double>(cap), [this] { return finished_; }))
+        stop = true;
+    });
+  }
+  ~TWatchdog() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      finished_ = true;
+    }
+    done_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool finished_ = false;
+  std::thread thread_;
 };
 
 // One search of side 2 on a board already set up.
-TRun Search(TLevel level, TBoard& board) {
-  const std::atomic<bool> never{false};
+TRun Search(TLevel level, TBoard& board, double cap = 0) {
+  std::atomic<bool> stop{false};
   TBlindFallback fallback;
   TSearchStats stats;
   const auto start = std::chrono::steady_clock::now();
-  RunSearch(level, board, never, &fallback, &stats);
+  {
+    TWatchdog watchdog(cap, stop);
+    RunSearch(level, board, stop, &fallback, &stats);
+  }
   const auto end = std::chrono::steady_clock::now();
   TRun run;
   run.Nodes = stats.Nodes;
   run.Seconds = std::chrono::duration<double>(end - start).count();
+  run.Capped = stop;
   const TPath* path = PlayedPath(level, board, &fallback);
-  run.Move = path ? PathDigits(*path, {board.Ball.Col, board.Ball.Row}) : "none";
+  run.Move = run.Capped ? "capped" : path ? PathDigits(*path, {board.Ball.Col, board.Ball.Row}) : "none";
   return run;
+}
+
+double ParseSeconds(const std::string& text) {
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(value >= 0))
+    throw TUsageError{"--cap takes a number of seconds (0 for none), not '" + text + "'"};
+  return value;
+}
+
+uint64_t ParseCount(const std::string& option, const std::string& text) {
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+  if (text.empty() || text[0] == '-' || *end != '\0')
+    throw TUsageError{option + " takes a whole number, not '" + text + "'"};
+  return value;
 }
 
 std::string Format(const char* format, double value) {
@@ -108,21 +165,91 @@ int Analyse(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   return 0;
 }
 
-int Bench(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-          const std::string& builtInSharedDir) {
-  std::vector<TLevel> levels = {TLevel::Blind, TLevel::Beginner, TLevel::Medium};
-  std::string file = BenchFilePath(SharedDir(builtInSharedDir));
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--level" && i + 1 < args.size()) {
-      const auto level = ParseLevel(args[++i]);
-      if (!level) throw TUsageError{"unknown level '" + args[i] + "' (blind, beginner or medium)"};
-      levels = {*level};
-    } else if (args[i] == "--positions" && i + 1 < args.size()) {
-      file = args[++i];
-    } else {
-      throw TUsageError{"bench takes only --level L and --positions FILE"};
+struct TBenchOptions {
+  std::vector<TLevel> Levels = {TLevel::Blind, TLevel::Beginner, TLevel::Medium};
+  bool LevelGiven = false;
+  std::string File;
+  double Cap = 60;
+  std::optional<uint64_t> Random;  // how many random positions
+  uint64_t Seed = 1;
+};
+
+// Medium on seeded random-play positions: the distribution of its times.
+int RandomBench(const TBenchOptions& o, std::ostream& out) {
+  const TLevel level = o.LevelGiven ? o.Levels[0] : TLevel::Medium;
+  auto board = std::make_unique<TBoard>();
+  std::vector<double> seconds;
+  seconds.reserve(*o.Random);
+  uint64_t nodes = 0, slowest = 0;
+  int over01 = 0, over1 = 0, capped = 0;
+  char line[512];
+  std::snprintf(line, sizeof line, "%-8s %7s %5s %12s %11s  %s\n", "level", "index", "turns",
+                "nodes", "seconds", "record (positions over 0.1 s)");
+  out << line;
+  for (uint64_t i = 0; i < *o.Random; ++i) {
+    const TRandomPosition position = RandomPosition(o.Seed, i, *board);
+    const TRun run = Search(level, *board, o.Cap);
+    seconds.push_back(run.Seconds);
+    nodes += run.Nodes;
+    if (run.Seconds > seconds[slowest]) slowest = i;
+    over01 += run.Seconds > 0.1;
+    over1 += run.Seconds > 1;
+    capped += run.Capped;
+    if (run.Seconds > 0.1 || run.Capped) {
+      std::snprintf(line, sizeof line, "%-8s %7llu %5d %12llu %11.6f  ", LevelName(level),
+                    static_cast<unsigned long long>(i), position.Turns,
+                    static_cast<unsigned long long>(run.Nodes), run.Seconds);
+      out << line << position.Record << (run.Capped ? "  (capped)" : "") << "\n";
+      out.flush();
     }
   }
+  std::vector<double> sorted = seconds;
+  std::sort(sorted.begin(), sorted.end());
+  const auto at = [&](double q) {
+    return sorted.empty() ? 0.0 : sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5)];
+  };
+  std::snprintf(line, sizeof line,
+                "summary %s: %zu random positions (seed %llu), nodes %llu, median %.6f s, "
+                "99th percentile %.6f s, max %.6f s (index %llu), over 0.1 s: %d, over 1 s: %d, "
+                "capped: %d\n",
+                LevelName(level), seconds.size(), static_cast<unsigned long long>(o.Seed),
+                static_cast<unsigned long long>(nodes), at(0.5), at(0.99),
+                sorted.empty() ? 0.0 : sorted.back(), static_cast<unsigned long long>(slowest),
+                over01, over1, capped);
+  out << line;
+  return 0;
+}
+
+int Bench(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+          const std::string& benchDir) {
+  TBenchOptions o;
+  o.File = BenchFilePath(benchDir);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--level" && hasValue) {
+      const auto level = ParseLevel(args[++i]);
+      if (!level) throw TUsageError{"unknown level '" + args[i] + "' (blind, beginner or medium)"};
+      o.Levels = {*level};
+      o.LevelGiven = true;
+    } else if ((a == "--positions" || a == "--file") && hasValue) {
+      o.File = args[++i];
+    } else if (a == "--tail") {
+      o.File = TailFilePath(benchDir);
+    } else if (a == "--cap" && hasValue) {
+      o.Cap = ParseSeconds(args[++i]);
+    } else if (a == "--random" && hasValue) {
+      o.Random = ParseCount(a, args[++i]);
+    } else if (a == "--seed" && hasValue) {
+      o.Seed = ParseCount(a, args[++i]);
+    } else {
+      throw TUsageError{"bench takes --level L, --positions FILE, --tail, --cap SECONDS, "
+                        "--random N and --seed S"};
+    }
+  }
+  if (o.Random) return RandomBench(o, out);
+  const std::vector<TLevel>& levels = o.Levels;
+  const std::string& file = o.File;
   std::string error;
   const auto positions = LoadBenchPositions(file, error);
   if (!positions) {
@@ -133,7 +260,7 @@ int Bench(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   struct TSummary {
     uint64_t Nodes = 0;
     double Seconds = 0, Slowest = 0, HeavySeconds = 0;
-    int SlowestLine = 0, Heavy = 0, Checked = 0, Differ = 0;
+    int SlowestLine = 0, Heavy = 0, Checked = 0, Differ = 0, Capped = 0;
   };
   auto board = std::make_unique<TBoard>();
   std::vector<TSummary> summaries(levels.size());
@@ -150,10 +277,11 @@ int Bench(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         err << "gridgoal-engine: " << file << ":" << p.Line << ": " << bad->Text() << "\n";
         return 2;
       }
-      const TRun run = Search(levels[l], *board);
+      const TRun run = Search(levels[l], *board, o.Cap);
       const bool heavy = p.Level == levels[l];
       std::string check;
-      if (heavy && p.LiteralMove != "-" && !p.LiteralMove.empty()) {
+      s.Capped += run.Capped;
+      if (heavy && !run.Capped && p.LiteralMove != "-" && !p.LiteralMove.empty()) {
         ++s.Checked;
         const bool same = run.Move == p.LiteralMove;
         if (!same) ++s.Differ;
@@ -188,10 +316,10 @@ int Bench(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     std::snprintf(line, sizeof line,
                   "summary %s: %zu positions, nodes %llu, seconds %.6f, nodes/s %s, slowest "
                   "%.6f s (line %d); heavy for it: %d positions, %.6f s; literal moves: %d "
-                  "checked, %d differ\n",
+                  "checked, %d differ; capped: %d\n",
                   LevelName(levels[l]), positions->size(), static_cast<unsigned long long>(s.Nodes),
                   s.Seconds, Rate(s.Nodes, s.Seconds).c_str(), s.Slowest, s.SlowestLine, s.Heavy,
-                  s.HeavySeconds, s.Checked, s.Differ);
+                  s.HeavySeconds, s.Checked, s.Differ, s.Capped);
     out << line;
     differ += s.Differ;
   }
@@ -201,10 +329,10 @@ int Bench(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 }  // namespace
 
 int RunEngine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-              const std::string& builtInSharedDir) {
+              const std::string& benchDir) {
   try {
     if (!args.empty() && args[0] == "bench")
-      return Bench({args.begin() + 1, args.end()}, out, err, builtInSharedDir);
+      return Bench({args.begin() + 1, args.end()}, out, err, benchDir);
     return Analyse(args, out, err);
   } catch (const TUsageError& e) {
     err << "gridgoal-engine: " << e.Text << "\n" << kUsage;

@@ -1,4 +1,4 @@
-// The bench positions (heavy mid-game positions from the shared folder):
+// The bench positions (heavy mid-game positions kept in bench/):
 // the fast search must choose the move the literal search recorded there,
 // and agree with the literal search wherever that one finishes quickly.
 #include <gtest/gtest.h>
@@ -14,10 +14,8 @@ namespace gridgoal::testing {
 namespace {
 
 std::vector<TBenchPosition> Positions() {
-  const char* shared = std::getenv("GRIDGOAL_SHARED_DIR");
-  if (!shared) return {};
   std::string error;
-  auto positions = LoadBenchPositions(BenchFilePath(shared), error);
+  auto positions = LoadBenchPositions(BenchFilePath(BuiltInBenchDir()), error);
   EXPECT_TRUE(positions.has_value()) << error;
   return positions ? *positions : std::vector<TBenchPosition>{};
 }
@@ -26,7 +24,7 @@ class BenchPositionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     positions_ = Positions();
-    if (positions_.empty()) GTEST_SKIP() << "no bench positions (GRIDGOAL_SHARED_DIR unset)";
+    ASSERT_FALSE(positions_.empty());
   }
   std::vector<TBenchPosition> positions_;
 };

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine.h"
+#include "common/bench_file.h"
 #include "common/notation.h"
+#include "common/random_play.h"
 #include "opponents/search/search_support.h"
 
 namespace gridgoal::testing {
@@ -18,9 +21,9 @@ struct TRun {
   std::string Out, Err;
 };
 
-TRun Engine(std::vector<std::string> args, const std::string& shared = "/nonexistent") {
+TRun Engine(std::vector<std::string> args, const std::string& benchDir = "/nonexistent") {
   std::ostringstream out, err;
-  const int status = RunEngine(args, out, err, shared);
+  const int status = RunEngine(args, out, err, benchDir);
   return {status, out.str(), err.str()};
 }
 
@@ -162,24 +165,65 @@ TEST_F(EngineBenchTest, RunsEveryPositionAndEndsWithASummaryPerLevel) {
   EXPECT_NE(run.Out.find("literal moves: 1 checked, 0 differ"), std::string::npos);
 }
 
-TEST_F(EngineBenchTest, FindsTheFileInTheSharedFolder) {
+TEST_F(EngineBenchTest, ReadsTheBenchFolderItWasGiven) {
   Write("1,3,3\tblind\n");
-  const char* old = std::getenv("GRIDGOAL_SHARED_DIR");
-  const std::string saved = old ? old : "";
-  // The built-in folder...
-  unsetenv("GRIDGOAL_SHARED_DIR");
-  const TRun builtIn = Engine({"bench", "--level", "blind"}, dir_.string());
-  // ...unless GRIDGOAL_SHARED_DIR says otherwise.
-  setenv("GRIDGOAL_SHARED_DIR", "/nonexistent-shared", 1);
-  const TRun fromEnv = Engine({"bench", "--level", "blind"}, dir_.string());
-  if (old) setenv("GRIDGOAL_SHARED_DIR", saved.c_str(), 1);
-  else unsetenv("GRIDGOAL_SHARED_DIR");
+  const TRun run = Engine({"bench", "--level", "blind"}, (dir_ / "bench").string());
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("summary blind: 1 positions"), std::string::npos);
+  EXPECT_EQ(run.Out.find("summary medium"), std::string::npos);
 
-  EXPECT_EQ(builtIn.Status, 0) << builtIn.Err;
-  EXPECT_NE(builtIn.Out.find("summary blind: 1 positions"), std::string::npos);
-  EXPECT_EQ(builtIn.Out.find("summary medium"), std::string::npos);
-  EXPECT_EQ(fromEnv.Status, 2);
-  EXPECT_NE(fromEnv.Err.find("/nonexistent-shared/bench/positions.tsv"), std::string::npos);
+  const TRun missing = Engine({"bench", "--tail"}, (dir_ / "bench").string());
+  EXPECT_EQ(missing.Status, 2);
+  EXPECT_NE(missing.Err.find("bench/medium-tail.tsv"), std::string::npos) << missing.Err;
+}
+
+// The repository's own files, as `gridgoal-engine bench` reads them with
+// no options: every line parses and replays.
+TEST(EngineTest, TheRepositorysBenchFilesLoad) {
+  for (const std::string& file : {BenchFilePath(BuiltInBenchDir()), TailFilePath(BuiltInBenchDir())}) {
+    std::string error;
+    const auto positions = LoadBenchPositions(file, error);
+    ASSERT_TRUE(positions.has_value()) << error;
+    EXPECT_GE(positions->size(), 28u) << file;
+    auto board = NewBoard();
+    for (const TBenchPosition& p : *positions)
+      EXPECT_EQ(SetUpSearchPosition(p.Record, *board), std::nullopt) << file << ":" << p.Line;
+  }
+}
+
+TEST_F(EngineBenchTest, TheCapIsCountedAndMustBeANumber) {
+  // The cap stops a search through the same flag as Force, which the
+  // search tests cover; here only its reading and its count.
+  const std::string file = Write("1,3,3,0,7\tmedium\n");
+  const TRun run = Engine({"bench", "--positions", file, "--level", "medium", "--cap", "0"});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("differ; capped: 0"), std::string::npos) << run.Out;
+  for (const char* bad : {"soon", "-1", ""}) EXPECT_EQ(Engine({"bench", "--cap", bad}).Status, 2) << bad;
+}
+
+TEST(EngineTest, RandomPlayIsReproducibleAndLegal) {
+  auto board = NewBoard(), other = NewBoard(), replayed = NewBoard();
+  for (uint64_t i = 0; i < 20; ++i) {
+    const TRandomPosition a = gridgoal::RandomPosition(7, i, *board);
+    EXPECT_EQ(gridgoal::RandomPosition(7, i, *other).Record, a.Record);
+    EXPECT_EQ(a.Turns % 2, 1);
+    EXPECT_LE(a.Turns, 120);
+    // The record replays to the board the generator left.
+    ASSERT_EQ(SetUpSearchPosition(a.Record, *replayed), std::nullopt) << a.Record;
+    EXPECT_EQ(std::memcmp(replayed->Lines, board->Lines, sizeof board->Lines), 0) << a.Record;
+    EXPECT_EQ(replayed->Ball, board->Ball);
+  }
+  EXPECT_NE(gridgoal::RandomPosition(7, 0, *board).Record,
+            gridgoal::RandomPosition(8, 0, *other).Record);
+}
+
+TEST(EngineTest, TheRandomBenchReportsTheDistribution) {
+  const TRun run = Engine({"bench", "--random", "5", "--seed", "3"});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("summary medium: 5 random positions (seed 3)"), std::string::npos) << run.Out;
+  for (const char* field : {"median ", "99th percentile ", "max ", "over 0.1 s: ", "over 1 s: "})
+    EXPECT_NE(run.Out.find(field), std::string::npos) << field;
+  EXPECT_EQ(Engine({"bench", "--random", "many"}).Status, 2);
 }
 
 TEST_F(EngineBenchTest, AMoveThatDiffersFromTheLiteralOneFailsTheRun) {

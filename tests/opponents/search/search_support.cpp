@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "common/notation.h"
+#include "common/random_play.h"
 #include "opponents/search/literal_search.h"
 
 namespace gridgoal::testing {
@@ -16,58 +17,8 @@ std::unique_ptr<TBoard> NewBoard(uint64_t seed) {
   return board;
 }
 
-namespace {
-
-// One attempt. A turn that gets stuck on a touched point is taken back and
-// the game stops there: fine when side 2 is to move, else false.
-bool TryRandomPosition(std::mt19937_64& rng, int turns, TBoard& board, std::string& record) {
-  board.NewGame(TStyle::XP);
-  record.clear();
-  int done = 0;
-  if (rng() % 8 == 0) {
-    board.OpeningChoices = 8;
-    board.MatchNotStarted = 0;
-    board.EndTurn();
-    record.push_back('-');
-    done = 1;
-  }
-  while (done < turns || !board.PlayerTwoToMove) {
-    const size_t turnStart = record.size();
-    if (!record.empty()) record += ',';
-    for (;;) {
-      int legal[8], n = 0;
-      for (int d = 0; d < 8; ++d) {
-        const TPoint step = DigitStep(d);
-        const int r = board.Ball.Row + step.y, c = board.Ball.Col + step.x;
-        if (r <= 0 || r >= 12) continue;  // no goals: the match stays undecided
-        if (board.LegalStepTo(board.Ball.Row, board.Ball.Col, r, c)) legal[n++] = d;
-      }
-      if (n == 0) {
-        while (board.CurrentPath.Count > 0) board.UndoStep();
-        record.resize(turnStart);
-        return board.PlayerTwoToMove == 1;
-      }
-      const int d = legal[rng() % n];
-      const TPoint step = DigitStep(d);
-      board.MatchNotStarted = 0;
-      board.HumanStep(board.Ball.Row + step.y, board.Ball.Col + step.x);
-      record += static_cast<char>('0' + d);
-      if (board.TurnEnds) break;
-    }
-    board.EndTurn();
-    ++done;
-  }
-  return true;
-}
-
-}  // namespace
-
 std::string RandomPosition(uint64_t seed, int turns, TBoard& board) {
-  std::mt19937_64 rng(seed);
-  std::string record;
-  while (!TryRandomPosition(rng, turns, board, record)) turns = turns > 1 ? turns - 1 : 1;
-  board.OpeningPhase = 0;
-  return record;
+  return RandomPlay(seed, turns, board);
 }
 
 TOutcome Observe(const TSearchFn& search, TLevel level, const TBoard& board,

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/bench_file.h"
 #include "opponents/opponent_thread.h"
 #include "opponents/search/literal_search.h"
 
@@ -82,8 +83,7 @@ void Replay(TBoard& b, const std::string& record) {
 
 // The first bench record that is heavy for `level` (a long search).
 std::string HeavyRecord(const std::string& level) {
-  const char* shared = std::getenv("GRIDGOAL_SHARED_DIR");
-  std::ifstream in(std::string(shared ? shared : "../shared") + "/bench/positions.tsv");
+  std::ifstream in(BenchFilePath(BuiltInBenchDir()));
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
