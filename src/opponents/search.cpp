@@ -101,6 +101,7 @@ class TFastSearch {
   static constexpr int kDelta[8] = {-10, -9, -8, -1, 1, 8, 9, 10};
   static constexpr int kNoKey = -1;       // the sentinel head: worse than any point
   static constexpr int kStuckKey = 100;   // (8, 12): the human has no reply
+  static constexpr uint64_t kSecondLookAfter = 4096;  // points, see Refuted
 
   // The score order on a point: larger row, then farther from column 4.
   static constexpr int Key(int col, int row) { return row * 8 + (col > 4 ? col - 4 : 4 - col); }
@@ -237,7 +238,7 @@ class TFastSearch {
 
   // May anything below the touched point p still change the outcome?
   template <TLevel L>
-  bool Matters(int p) const {
+  bool Matters(int p, TBits& settled) const {
     const TMasks& m = Masks();
     if (b_.OpeningPhase) {
       // Only a dead end can be skipped here; a step to an end point or a
@@ -257,7 +258,7 @@ class TFastSearch {
     if constexpr (L == TLevel::Beginner) {
       return !(ends & m.keyAbove[best_ + 1]).Empty();
     } else {
-      return !Refuted(p, reach, ends);
+      return !Refuted(p, reach, ends, settled);
     }
   }
 
@@ -276,9 +277,17 @@ class TFastSearch {
   // a refuting point or to `holds` outside the region, or lines to two
   // points of `holds` inside the region (the path's last line can take
   // only one of them).
-  bool Refuted(int p, TBits reach, TBits ends) const {
+  //
+  // An end point shown covered here stays covered below: a deeper path is
+  // one of the paths from here, and the best score only grows. So when the
+  // answer is no, `settled` gets the end points that were shown covered,
+  // and the search below does not look at them again.
+  bool Refuted(int p, TBits reach, TBits ends, TBits& settled) const {
     const TMasks& m = Masks();
     if (best_ >= kStuckKey) return true;
+    const TBits reachable = ends;
+    ends &= ~settled_;
+    if (ends.Empty()) return true;
     TBits refuting = ~touched_ & m.keyAtMost[best_ + 1];
     if (best_ >= Key(3, 0)) refuting |= m.goal0;
     if (refuting.Empty()) return false;  // the best is still (4, 0)
@@ -291,19 +300,118 @@ class TFastSearch {
       lasting[d] = open_[d] & ~(region & region.Shift(-kDelta[d]));
     // An end point that is itself refuting must be covered by the others:
     // the human cannot come back to it.
-    TBits own = ends & refuting;
-    if (!Covered(ends & ~refuting, refuting, region, lasting)) return false;
-    while (!own.Empty()) {
+    //
+    // The second look below costs a walk over the region; most searches
+    // end long before it would pay, so only a search that has grown large
+    // takes it, and until then the first end point left decides.
+    const bool secondLook = nodes_ >= kSecondLookAfter;
+    TBits left = Uncovered(ends & ~refuting, refuting, region, lasting);
+    if (!secondLook && !left.Empty()) return false;
+    for (TBits own = ends & refuting; !own.Empty();) {
       const TBits e = TBits::Point(own.Lowest());
       own &= ~e;
-      if (!Covered(e, refuting & ~e, region, lasting)) return false;
+      left |= Uncovered(e, refuting & ~e, region, lasting);
+      if (!secondLook && !left.Empty()) return false;
+    }
+    if (left.Empty()) return true;
+    // A second look at the end points left, each with only the lines that
+    // a path to it can draw. A path that never repeats a point, from p to
+    // a point next to E, stays inside the blocks (the parts that no single
+    // point cuts apart) on the way from p to that point: it can enter a
+    // pocket hanging off one point, but never come back out of it. So
+    // every line outside those blocks survives too.
+    TBlocks blocks;
+    FindBlocks(p, region, blocks);
+    for (; !left.Empty();) {
+      const int e = left.Lowest();
+      const TBits bit = TBits::Point(e);
+      left &= ~bit;
+      TBits route = TBits::Point(p);
+      RouteTo(bit, p, region, blocks, route, lasting);
+      if (!Uncovered(bit, refuting.Has(e) ? refuting & ~bit : refuting, route, lasting).Empty()) {
+        // Every end point but e and those not yet looked at again is covered.
+        settled = settled_ | (reachable & ~(left | bit));
+        return false;
+      }
     }
     return true;
   }
 
-  // Are all of `ends` covered by `refuting`? (See Refuted.)
-  bool Covered(TBits ends, TBits refuting, TBits region, const TBits* lasting) const {
-    if (ends.Empty()) return true;
+  // The biconnected blocks of the graph of `region`'s points and the
+  // undrawn lines between them, found from p (Tarjan's depth-first
+  // search). Every point but p knows the block holding the step that first
+  // reached it, and every block the point it hangs from (its head).
+  struct TBlocks {
+    TBits points[Rows * Cols];
+    uint8_t head[Rows * Cols];
+    uint8_t blockOf[Rows * Cols];
+    uint8_t order[Rows * Cols], low[Rows * Cols];
+    uint8_t stack[Rows * Cols];
+    int count = 0, time = 0, top = 0;
+  };
+  void FindBlocks(int p, TBits region, TBlocks& b) const {
+    for (TBits rest = region; !rest.Empty();) {
+      const int q = rest.Lowest();
+      rest &= ~TBits::Point(q);
+      b.order[q] = 0;
+    }
+    Visit(p, region, b);
+  }
+  void Visit(int u, TBits region, TBlocks& b) const {
+    b.order[u] = b.low[u] = static_cast<uint8_t>(++b.time);
+    b.stack[b.top++] = static_cast<uint8_t>(u);
+    for (int d = 0; d < 8; ++d) {
+      if (!open_[d].Has(u)) continue;
+      const int v = u + kDelta[d];
+      if (!region.Has(v)) continue;
+      if (b.order[v] == 0) {
+        Visit(v, region, b);
+        if (b.low[v] < b.low[u]) b.low[u] = b.low[v];
+        if (b.low[v] >= b.order[u]) {
+          // u cuts off everything found below v: those points and u form
+          // a block.
+          const int id = b.count++;
+          TBits points = TBits::Point(u);
+          int w;
+          do {
+            w = b.stack[--b.top];
+            b.blockOf[w] = static_cast<uint8_t>(id);
+            points |= TBits::Point(w);
+          } while (w != v);
+          b.points[id] = points;
+          b.head[id] = static_cast<uint8_t>(u);
+        }
+      } else if (b.order[v] < b.low[u]) {
+        b.low[u] = b.order[v];
+      }
+    }
+  }
+  // The points of the blocks on the way from p to every point next to the
+  // end point `e` (into `route`), and the lines inside those blocks taken
+  // out of `lasting`, which starts as every undrawn line.
+  void RouteTo(TBits e, int p, TBits region, const TBlocks& b, TBits& route,
+               TBits* lasting) const {
+    TBits inside[8];
+    uint8_t taken[Rows * Cols] = {};
+    for (TBits from = Neighbours(e) & region; !from.Empty();) {
+      const int a = from.Lowest();
+      from &= ~TBits::Point(a);
+      for (int q = a; q != p;) {
+        const int id = b.blockOf[q];
+        if (taken[id]) break;
+        taken[id] = 1;
+        const TBits points = b.points[id];
+        route |= points;
+        for (int d = 0; d < 8; ++d) inside[d] |= points & points.Shift(-kDelta[d]);
+        q = b.head[id];
+      }
+    }
+    for (int d = 0; d < 8; ++d) lasting[d] = open_[d] & ~inside[d];
+  }
+
+  // The end points of `ends` that `refuting` does not cover (see Refuted).
+  TBits Uncovered(TBits ends, TBits refuting, TBits region, const TBits* lasting) const {
+    if (ends.Empty()) return ends;
     // `holds`: the refuting points, then every touched point from which the
     // human keeps a way to one of them, added in rounds: a point joins when
     // it has a surviving line to a point already in, that is, a line the
@@ -339,7 +447,7 @@ class TFastSearch {
       once |= via;
     }
     covered |= twice;
-    return (ends & ~covered).Empty();
+    return ends & ~covered;
   }
 
   template <TLevel L>
@@ -357,7 +465,10 @@ class TFastSearch {
       Candidate<L>(count, p);
       return;
     }
-    if (b_.GameOver || !Matters<L>(p)) return;
+    TBits settled = settled_;
+    if (b_.GameOver || !Matters<L>(p, settled)) return;
+    const TBits outer = settled_;
+    settled_ = settled;
     for (int d = 0; d < 8; ++d) {
       if (!open_[d].Has(p)) continue;
       const int q = p + kDelta[d];
@@ -370,6 +481,7 @@ class TFastSearch {
       marks_ &= ~TBits::Point(q);
       Erase(p, d);
     }
+    settled_ = outer;
   }
 
   template <TLevel L>
@@ -394,6 +506,7 @@ class TFastSearch {
       return;
     }
     if (rush_) return;
+    if (settled_.Has(p)) return;  // shown no better than the best above
     if constexpr (L == TLevel::Beginner) {
       if (KeyOf(p) > best_) {
         CopyPath(b_.ComputerPath, count, p, b_.CurrentPath.Steps[0]);
@@ -498,6 +611,7 @@ class TFastSearch {
   TBits touched_;    // Visited
   TBits expand_;     // touched field points: the ball bounces there
   TBits marks_;      // PathMarks
+  TBits settled_;    // end points shown to be no better than the best (Medium)
   int best_ = kNoKey;          // key of the best end point or score so far
   bool rush_ = false;          // a goal is reachable: the first goal path is the move
   TPoint lastScore_{8, 12};    // the score slot as the rules would hold it
