@@ -39,6 +39,11 @@ void RunSearch(TLevel level, TBoard& board, const std::atomic<bool>& terminated,
 // level gives up.
 const TPath* PlayedPath(TLevel level, const TBoard& board, const TBlindFallback* fallback);
 
+// The first two steps of every computer turn: no path chosen yet (Medium's
+// worst score in the best path's slot, its best in the stack's), an empty
+// search stack.
+void ResetPaths(TLevel level, TBoard& b);  // shared by the searches
+
 // "blind", "beginner", "medium".
 const char* LevelName(TLevel level);
 std::optional<TLevel> ParseLevel(std::string_view name);

@@ -11,10 +11,10 @@
 #include <optional>
 #include <thread>
 
-#include "game/board.h"
 #include "common/bench_file.h"
 #include "common/notation.h"
 #include "common/random_play.h"
+#include "game/board.h"
 #include "opponents/search.h"
 
 namespace gridgoal {
@@ -82,7 +82,9 @@ TRun Search(TLevel level, TBoard& board, double cap = 0) {
   run.Seconds = std::chrono::duration<double>(end - start).count();
   run.Capped = stop;
   const TPath* path = PlayedPath(level, board, &fallback);
-  run.Move = run.Capped ? "capped" : path ? PathDigits(*path, {board.Ball.Col, board.Ball.Row}) : "none";
+  run.Move = run.Capped ? "capped"
+             : path     ? PathDigits(*path, {board.Ball.Col, board.Ball.Row})
+                        : "none";
   return run;
 }
 
@@ -206,7 +208,9 @@ int RandomBench(const TBenchOptions& o, std::ostream& out) {
   std::vector<double> sorted = seconds;
   std::sort(sorted.begin(), sorted.end());
   const auto at = [&](double q) {
-    return sorted.empty() ? 0.0 : sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5)];
+    return sorted.empty()
+               ? 0.0
+               : sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5)];
   };
   std::snprintf(line, sizeof line,
                 "summary %s: %zu random positions (seed %llu), nodes %llu, median %.6f s, "
@@ -243,8 +247,9 @@ int Bench(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     } else if (a == "--seed" && hasValue) {
       o.Seed = ParseCount(a, args[++i]);
     } else {
-      throw TUsageError{"bench takes --level L, --positions FILE, --tail, --cap SECONDS, "
-                        "--random N and --seed S"};
+      throw TUsageError{
+          "bench takes --level L, --positions FILE, --tail, --cap SECONDS, "
+          "--random N and --seed S"};
     }
   }
   if (o.Random) return RandomBench(o, out);

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine.h"
 #include "common/bench_file.h"
 #include "common/notation.h"
 #include "common/random_play.h"
+#include "engine.h"
 #include "opponents/search/search_support.h"
 
 namespace gridgoal::testing {
@@ -136,8 +136,9 @@ class EngineBenchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("gridgoal-engine-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("gridgoal-engine-test-" +
+            std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_ / "bench");
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -180,7 +181,8 @@ TEST_F(EngineBenchTest, ReadsTheBenchFolderItWasGiven) {
 // The repository's own files, as `gridgoal-engine bench` reads them with
 // no options: every line parses and replays.
 TEST(EngineTest, TheRepositorysBenchFilesLoad) {
-  for (const std::string& file : {BenchFilePath(BuiltInBenchDir()), TailFilePath(BuiltInBenchDir())}) {
+  for (const std::string& file :
+       {BenchFilePath(BuiltInBenchDir()), TailFilePath(BuiltInBenchDir())}) {
     std::string error;
     const auto positions = LoadBenchPositions(file, error);
     ASSERT_TRUE(positions.has_value()) << error;
@@ -198,7 +200,8 @@ TEST_F(EngineBenchTest, TheCapIsCountedAndMustBeANumber) {
   const TRun run = Engine({"bench", "--positions", file, "--level", "medium", "--cap", "0"});
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_NE(run.Out.find("differ; capped: 0"), std::string::npos) << run.Out;
-  for (const char* bad : {"soon", "-1", ""}) EXPECT_EQ(Engine({"bench", "--cap", bad}).Status, 2) << bad;
+  for (const char* bad : {"soon", "-1", ""})
+    EXPECT_EQ(Engine({"bench", "--cap", bad}).Status, 2) << bad;
 }
 
 TEST(EngineTest, RandomPlayIsReproducibleAndLegal) {
@@ -220,7 +223,8 @@ TEST(EngineTest, RandomPlayIsReproducibleAndLegal) {
 TEST(EngineTest, TheRandomBenchReportsTheDistribution) {
   const TRun run = Engine({"bench", "--random", "5", "--seed", "3"});
   EXPECT_EQ(run.Status, 0) << run.Err;
-  EXPECT_NE(run.Out.find("summary medium: 5 random positions (seed 3)"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("summary medium: 5 random positions (seed 3)"), std::string::npos)
+      << run.Out;
   for (const char* field : {"median ", "99th percentile ", "max ", "over 0.1 s: ", "over 1 s: "})
     EXPECT_NE(run.Out.find(field), std::string::npos) << field;
   EXPECT_EQ(Engine({"bench", "--random", "many"}).Status, 2);

@@ -1,0 +1,187 @@
+// Medium's proof that a branch cannot beat the best score so far: the
+// human keeps a refuting reply from every end point, whatever path the
+// computer takes there.
+#include "opponents/fast_search.h"
+
+namespace gridgoal {
+
+// Medium: does every end point below p leave the human a reply that is
+// no better for the computer than the best score so far, whatever path
+// the computer takes there?
+//
+// The rest of the computer's path runs from p through `region` (the
+// touched points the flood reached) and then into its end point E. It can
+// draw only lines between two points of region + p, and one line into E.
+// Every other undrawn line survives it: lines at an untouched point, at a
+// point of the path so far, at a touched point it cannot reach. Through
+// such lines the human reaches a refuting end point (one at most as good
+// for the computer as the best, or the computer's goal when the best is
+// off row 0) from `holds`; E is covered when it has a surviving line to
+// a refuting point or to `holds` outside the region, or lines to two
+// points of `holds` inside the region (the path's last line can take
+// only one of them).
+//
+// An end point shown covered here stays covered below: a deeper path is
+// one of the paths from here, and the best score only grows. So when the
+// answer is no, `settled` gets the end points that were shown covered,
+// and the search below does not look at them again.
+bool TFastSearch::Refuted(int p, TBits reach, TBits ends, TBits& settled) const {
+  const TMasks& m = Masks();
+  if (best_ >= kStuckKey) return true;
+  const TBits reachable = ends;
+  ends &= ~settled_;
+  if (ends.Empty()) return true;
+  TBits refuting = ~touched_ & m.keyAtMost[best_ + 1];
+  if (best_ >= Key(3, 0)) refuting |= m.goal0;
+  if (refuting.Empty()) return false;  // the best is still (4, 0)
+  // Most end points have a refuting neighbour: one step settles them.
+  ends &= ~Neighbours(refuting);
+  if (ends.Empty()) return true;
+  const TBits region = (reach & expand_) | TBits::Point(p);
+  TBits lasting[8];
+  for (int d = 0; d < 8; ++d) lasting[d] = open_[d] & ~(region & region.Shift(-kDelta[d]));
+  // An end point that is itself refuting must be covered by the others:
+  // the human cannot come back to it.
+  //
+  // The second look below costs a walk over the region; most searches
+  // end long before it would pay, so only a search that has grown large
+  // takes it, and until then the first end point left decides.
+  const bool secondLook = nodes_ >= kSecondLookAfter;
+  TBits left = Uncovered(ends & ~refuting, refuting, region, lasting);
+  if (!secondLook && !left.Empty()) return false;
+  for (TBits own = ends & refuting; !own.Empty();) {
+    const TBits e = TBits::Point(own.Lowest());
+    own &= ~e;
+    left |= Uncovered(e, refuting & ~e, region, lasting);
+    if (!secondLook && !left.Empty()) return false;
+  }
+  if (left.Empty()) return true;
+  // A second look at the end points left, each with only the lines that
+  // a path to it can draw. A path that never repeats a point, from p to
+  // a point next to E, stays inside the blocks (the parts that no single
+  // point cuts apart) on the way from p to that point: it can enter a
+  // pocket hanging off one point, but never come back out of it. So
+  // every line outside those blocks survives too.
+  TBlocks blocks;
+  FindBlocks(p, region, blocks);
+  for (; !left.Empty();) {
+    const int e = left.Lowest();
+    const TBits bit = TBits::Point(e);
+    left &= ~bit;
+    TBits route = TBits::Point(p);
+    RouteTo(bit, p, region, blocks, route, lasting);
+    if (!Uncovered(bit, refuting.Has(e) ? refuting & ~bit : refuting, route, lasting).Empty()) {
+      // Every end point but e and those not yet looked at again is covered.
+      settled = settled_ | (reachable & ~(left | bit));
+      return false;
+    }
+  }
+  return true;
+}
+
+// The biconnected blocks of the graph of `region`'s points and the
+// undrawn lines between them, found from p (Tarjan's depth-first
+// search). Every point but p knows the block holding the step that first
+// reached it, and every block the point it hangs from (its head).
+void TFastSearch::FindBlocks(int p, TBits region, TBlocks& b) const {
+  for (TBits rest = region; !rest.Empty();) {
+    const int q = rest.Lowest();
+    rest &= ~TBits::Point(q);
+    b.order[q] = 0;
+  }
+  Visit(p, region, b);
+}
+void TFastSearch::Visit(int u, TBits region, TBlocks& b) const {
+  b.order[u] = b.low[u] = static_cast<uint8_t>(++b.time);
+  b.stack[b.top++] = static_cast<uint8_t>(u);
+  for (int d = 0; d < 8; ++d) {
+    if (!open_[d].Has(u)) continue;
+    const int v = u + kDelta[d];
+    if (!region.Has(v)) continue;
+    if (b.order[v] == 0) {
+      Visit(v, region, b);
+      if (b.low[v] < b.low[u]) b.low[u] = b.low[v];
+      if (b.low[v] >= b.order[u]) {
+        // u cuts off everything found below v: those points and u form
+        // a block.
+        const int id = b.count++;
+        TBits points = TBits::Point(u);
+        int w;
+        do {
+          w = b.stack[--b.top];
+          b.blockOf[w] = static_cast<uint8_t>(id);
+          points |= TBits::Point(w);
+        } while (w != v);
+        b.points[id] = points;
+        b.head[id] = static_cast<uint8_t>(u);
+      }
+    } else if (b.order[v] < b.low[u]) {
+      b.low[u] = b.order[v];
+    }
+  }
+}
+// The points of the blocks on the way from p to every point next to the
+// end point `e` (into `route`), and the lines inside those blocks taken
+// out of `lasting`, which starts as every undrawn line.
+void TFastSearch::RouteTo(TBits e, int p, TBits region, const TBlocks& b, TBits& route,
+                          TBits* lasting) const {
+  TBits inside[8];
+  uint8_t taken[Rows * Cols] = {};
+  for (TBits from = Neighbours(e) & region; !from.Empty();) {
+    const int a = from.Lowest();
+    from &= ~TBits::Point(a);
+    for (int q = a; q != p;) {
+      const int id = b.blockOf[q];
+      if (taken[id]) break;
+      taken[id] = 1;
+      const TBits points = b.points[id];
+      route |= points;
+      for (int d = 0; d < 8; ++d) inside[d] |= points & points.Shift(-kDelta[d]);
+      q = b.head[id];
+    }
+  }
+  for (int d = 0; d < 8; ++d) lasting[d] = open_[d] & ~inside[d];
+}
+
+// The end points of `ends` that `refuting` does not cover (see Refuted).
+TBits TFastSearch::Uncovered(TBits ends, TBits refuting, TBits region, const TBits* lasting) const {
+  if (ends.Empty()) return ends;
+  // `holds`: the refuting points, then every touched point from which the
+  // human keeps a way to one of them, added in rounds: a point joins when
+  // it has a surviving line to a point already in, that is, a line the
+  // rest of the path cannot draw, or three lines inside the region (the
+  // path passes a point at most once and so draws at most two of its
+  // lines). Following the rounds backwards gives the human a way that
+  // never repeats a point.
+  TBits holds = refuting;
+  for (;;) {
+    TBits surviving, once, twice, thrice;
+    for (int d = 0; d < 8; ++d) {
+      const TBits toward = holds.Shift(-kDelta[d]);
+      surviving |= lasting[d] & toward;
+      const TBits inner = open_[d] & ~lasting[d] & toward;
+      thrice |= twice & inner;
+      twice |= once & inner;
+      once |= inner;
+    }
+    const TBits joining = (surviving | thrice) & expand_ & ~holds;
+    if (joining.Empty()) break;
+    holds |= joining;
+  }
+  // An end point needs a line to a refuting point or to a holding point
+  // outside the region, or lines to two holding points inside it (the
+  // path's last line takes one of them).
+  const TBits safe = refuting | (holds & expand_ & ~region);
+  const TBits inside = holds & expand_ & region;
+  TBits covered, once, twice;
+  for (int d = 0; d < 8; ++d) {
+    covered |= open_[d] & safe.Shift(-kDelta[d]);
+    const TBits via = open_[d] & inside.Shift(-kDelta[d]);
+    twice |= once & via;
+    once |= via;
+  }
+  covered |= twice;
+  return ends & ~covered;
+}
+
+}  // namespace gridgoal
