@@ -21,8 +21,14 @@ struct TBits {
   constexpr TBits operator&(TBits o) const { return {v & o.v}; }
   constexpr TBits operator|(TBits o) const { return {v | o.v}; }
   constexpr TBits operator~() const { return {~v}; }
-  constexpr TBits& operator&=(TBits o) { v &= o.v; return *this; }
-  constexpr TBits& operator|=(TBits o) { v |= o.v; return *this; }
+  constexpr TBits& operator&=(TBits o) {
+    v &= o.v;
+    return *this;
+  }
+  constexpr TBits& operator|=(TBits o) {
+    v |= o.v;
+    return *this;
+  }
   constexpr bool operator==(const TBits&) const = default;
   // Moves every point by `delta` positions (-10..10, non-zero).
   constexpr TBits Shift(int delta) const { return {delta > 0 ? v << delta : v >> -delta}; }
@@ -51,8 +57,16 @@ struct TBits {
   constexpr TBits operator&(TBits o) const { return {lo & o.lo, hi & o.hi}; }
   constexpr TBits operator|(TBits o) const { return {lo | o.lo, hi | o.hi}; }
   constexpr TBits operator~() const { return {~lo, ~hi}; }
-  constexpr TBits& operator&=(TBits o) { lo &= o.lo; hi &= o.hi; return *this; }
-  constexpr TBits& operator|=(TBits o) { lo |= o.lo; hi |= o.hi; return *this; }
+  constexpr TBits& operator&=(TBits o) {
+    lo &= o.lo;
+    hi &= o.hi;
+    return *this;
+  }
+  constexpr TBits& operator|=(TBits o) {
+    lo |= o.lo;
+    hi |= o.hi;
+    return *this;
+  }
   constexpr bool operator==(const TBits&) const = default;
   constexpr TBits Shift(int delta) const {
     if (delta > 0) return {lo << delta, (hi << delta) | (lo >> (64 - delta))};

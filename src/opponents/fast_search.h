@@ -56,7 +56,8 @@ class TFastSearch {
         b_(board),
         terminated_(terminated),
         stats_(stats),
-        stopAfter_(stats ? stats->StopAfter : 0) {}
+        stopAfter_(stats ? stats->StopAfter : 0),
+        secondLookAfter_(stats ? stats->SecondLookAfter : TSearchStats{}.SecondLookAfter) {}
 
   // The fast search relies on the standard Directions table (it decides
   // the order; the floods use the eight neighbours).
@@ -89,9 +90,8 @@ class TFastSearch {
 
  private:
   static constexpr int kDelta[8] = {-10, -9, -8, -1, 1, 8, 9, 10};
-  static constexpr int kNoBest = -1;                  // the sentinel head: worse than any point
-  static constexpr int kStuckKey = 100;               // (8, 12): the human has no reply
-  static constexpr uint64_t kSecondLookAfter = 4096;  // points, see Refuted
+  static constexpr int kNoBest = -1;     // the sentinel head: worse than any point
+  static constexpr int kStuckKey = 100;  // (8, 12): the human has no reply
 
   // The score order on a point: larger row, then farther from column 4.
   static constexpr int Key(int col, int row) { return row * 8 + (col > 4 ? col - 4 : 4 - col); }
@@ -426,6 +426,7 @@ class TFastSearch {
   const std::atomic<bool>& terminated_;
   TSearchStats* const stats_;
   const uint64_t stopAfter_;
+  const uint64_t secondLookAfter_;  // see Refuted
 
   TBits open_[8];            // [d]: points whose line in direction d is undrawn and on the board
   TBits touched_;            // Visited

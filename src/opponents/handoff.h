@@ -152,10 +152,10 @@ class TThread {
   THandOff& handOff_;
   std::atomic<bool> terminated_{false};
   const bool createSuspended_;
-  bool started_ = false;    // owner thread only
-  bool joined_ = false;     // owner thread only
-  int handOffsRunning_ = 0; // UI thread only: this thread's hand-offs on the UI stack
-  bool finished_ = false;   // guarded by handOff_.mutex_
+  bool started_ = false;     // owner thread only
+  bool joined_ = false;      // owner thread only
+  int handOffsRunning_ = 0;  // UI thread only: this thread's hand-offs on the UI stack
+  bool finished_ = false;    // guarded by handOff_.mutex_
   std::exception_ptr fatal_;
   std::thread thread_;
 };

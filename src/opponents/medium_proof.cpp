@@ -46,7 +46,7 @@ bool TFastSearch::Refuted(int p, TBits reach, TBits ends, TBits& settled) const 
   // The second look below costs a walk over the region; most searches
   // end long before it would pay, so only a search that has grown large
   // takes it, and until then the first end point left decides.
-  const bool secondLook = nodes_ >= kSecondLookAfter;
+  const bool secondLook = nodes_ >= secondLookAfter_;
   TBits left = Uncovered(ends & ~refuting, refuting, region, lasting);
   if (!secondLook && !left.Empty()) return false;
   for (TBits own = ends & refuting; !own.Empty();) {

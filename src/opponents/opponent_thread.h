@@ -48,9 +48,9 @@ class IMatchHost {
 };
 
 // The levels' search (RunSearch in the program; tests may inject another).
-using TSearchFunction = std::function<void(TLevel level, TBoard& board,
-                                           const std::atomic<bool>& terminated,
-                                           TBlindFallback* fallback, TSearchStats* stats)>;
+using TSearchFunction =
+    std::function<void(TLevel level, TBoard& board, const std::atomic<bool>& terminated,
+                       TBlindFallback* fallback, TSearchStats* stats)>;
 
 struct TOpponentContext {
   TBoard& Board;

@@ -25,6 +25,10 @@ struct TSearchStats {
   // When non-zero, the search acts as if terminated once it has visited
   // this many points: a Force at a reproducible moment, for tests.
   uint64_t StopAfter = 0;
+  // Medium's second, dearer proof that a branch is hopeless is taken only
+  // once a search has visited this many points; tests lower it to 0 so that
+  // small positions exercise it too.
+  uint64_t SecondLookAfter = 4096;
 };
 
 // Steps 1 to 7 of a computer turn: resets ComputerPath, CurrentPath,

@@ -3,6 +3,7 @@
 // and agree with the literal search wherever that one finishes quickly.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "common/bench_file.h"
@@ -50,17 +51,52 @@ TEST_F(BenchPositionsTest, EveryLevelAgreesWithTheLiteralSearchWhereItIsQuick) {
         ASSERT_EQ(SetUpSearchPosition(p.Record, *board, pick), std::nullopt);
         literal::TLiteralOptions options;
         options.NodeLimit = 2000000;
-        const TOutcome plain = Observe(
-            [&](TLevel l, TBoard& b, const std::atomic<bool>& t, TBlindFallback* f,
-                TSearchStats* s) { literal::LiteralSearch(l, b, t, f, s, &options); },
-            level, *board);
+        const TOutcome plain =
+            Observe([&](TLevel l, TBoard& b, const std::atomic<bool>& t, TBlindFallback* f,
+                        TSearchStats* s) { literal::LiteralSearch(l, b, t, f, s, &options); },
+                    level, *board);
         if (options.LimitReached) continue;
-        const TOutcome fast = Observe(RunSearch, level, *board);
-        EXPECT_EQ(Differences(level, fast, plain), "")
-            << "line " << p.Line << " " << LevelName(level) << " pick " << pick;
+        TSearchStats eager;
+        eager.SecondLookAfter = 0;
+        for (TSearchStats* stats : {static_cast<TSearchStats*>(nullptr), &eager})
+          EXPECT_EQ(Differences(level, Observe(RunSearch, level, *board, stats), plain), "")
+              << "line " << p.Line << " " << LevelName(level) << " pick " << pick
+              << (stats ? ", second look from the start" : "");
         ++compared;
       }
   EXPECT_GT(compared, static_cast<int>(positions_.size()));  // every Blind run, and more
+}
+
+// Medium's slow tail, on the positions a test can afford: the second look
+// never changes the answer, only how soon it comes. The plain search cannot
+// finish these, so the oracle is the flood search without the second look,
+// which the differential tests hold to the plain search.
+TEST(MediumTailTest, TheSecondLookKeepsEveryAnswer) {
+  std::string error;
+  const auto tail = LoadBenchPositions(TailFilePath(BuiltInBenchDir()), error);
+  ASSERT_TRUE(tail.has_value()) << error;
+  auto board = NewBoard();
+  int compared = 0;
+  for (const TBenchPosition& p : *tail) {
+    // The file is slowest first and notes the seconds measured before
+    // (">60" where that search had not finished).
+    char* end = nullptr;
+    const double before = p.Notes.empty() ? 0 : std::strtod(p.Notes[0].c_str(), &end);
+    if (p.Notes.empty() || *end != '\0' || before > 0.2) continue;
+    ASSERT_EQ(SetUpSearchPosition(p.Record, *board), std::nullopt) << "line " << p.Line;
+    TSearchStats never, eager;
+    never.SecondLookAfter = UINT64_MAX;
+    eager.SecondLookAfter = 0;
+    const TOutcome without = Observe(RunSearch, TLevel::Medium, *board, &never);
+    EXPECT_EQ(
+        Differences(TLevel::Medium, Observe(RunSearch, TLevel::Medium, *board, &eager), without),
+        "")
+        << "line " << p.Line;
+    EXPECT_EQ(Differences(TLevel::Medium, Observe(RunSearch, TLevel::Medium, *board), without), "")
+        << "line " << p.Line;
+    ++compared;
+  }
+  EXPECT_GE(compared, 4);
 }
 
 // The oracle itself against the recorded moves, on the positions where a

@@ -44,8 +44,8 @@ TEST_P(DifferentialTest, AgreesWithTheLiteralSearch) {
   for (uint64_t seed = 1; compared < kPositions; ++seed) {
     // From the first moves to crowded late positions.
     const int turns = 1 + static_cast<int>(seed * 37 % 60);
-    const std::string record =
-        RandomPosition(seed * 1000 + static_cast<uint64_t>(c.Level) * 17 + c.Opening, turns, *board);
+    const std::string record = RandomPosition(
+        seed * 1000 + static_cast<uint64_t>(c.Level) * 17 + c.Opening, turns, *board);
     if (c.Opening) {
       board->OpeningPhase = 1;
       board->OpeningPick = static_cast<uint8_t>(1 + seed % 7);
@@ -55,22 +55,30 @@ TEST_P(DifferentialTest, AgreesWithTheLiteralSearch) {
     }
     literal::TLiteralOptions options;
     options.NodeLimit = Budget(c.Level);
-    const TOutcome plain = Observe(
-        [&](TLevel level, TBoard& b, const std::atomic<bool>& t, TBlindFallback* f, TSearchStats* s) {
-          literal::LiteralSearch(level, b, t, f, s, &options);
-        },
-        c.Level, *board);
+    const TOutcome plain =
+        Observe([&](TLevel level, TBoard& b, const std::atomic<bool>& t, TBlindFallback* f,
+                    TSearchStats* s) { literal::LiteralSearch(level, b, t, f, s, &options); },
+                c.Level, *board);
     if (options.LimitReached) {
       ++skipped;
       continue;
     }
     const TOutcome fast = Observe(RunSearch, c.Level, *board);
-    const std::string diff = Differences(c.Level, fast, plain);
-    ASSERT_EQ(diff, "") << "record " << record << " (seed " << seed << ")";
+    ASSERT_EQ(Differences(c.Level, fast, plain), "")
+        << "record " << record << " (seed " << seed << ")";
+    // Small positions end before Medium's second look would start: once
+    // more with it taken from the first point.
+    TSearchStats eager;
+    eager.SecondLookAfter = 0;
+    ASSERT_EQ(Differences(c.Level, Observe(RunSearch, c.Level, *board, &eager), plain), "")
+        << "record " << record << " (seed " << seed << "), second look from the start";
     ++compared;
-    if (plain.Move == "none") ++giveUps;
-    else if (plain.Head.y == 12) ++goals;
-    else ++moves;
+    if (plain.Move == "none")
+      ++giveUps;
+    else if (plain.Head.y == 12)
+      ++goals;
+    else
+      ++moves;
   }
   // The positions must really exercise the search.
   EXPECT_LT(skipped, compared);
@@ -78,9 +86,6 @@ TEST_P(DifferentialTest, AgreesWithTheLiteralSearch) {
   RecordProperty("skipped", skipped);
   RecordProperty("goals", goals);
   RecordProperty("give_ups", giveUps);
-  std::printf("%s%s: %d compared (%d moves, %d goals, %d give-ups), %d skipped\n",
-              LevelName(c.Level), c.Opening ? " with opening" : "", compared, moves, goals,
-              giveUps, skipped);
 }
 
 // A Force is a termination at any moment: the path left behind must be one
@@ -92,7 +97,8 @@ TEST_P(DifferentialTest, AStoppedSearchHoldsOneOfTheLiteralSearchsBestPaths) {
   auto board = std::make_unique<TBoard>();
   int positions = 0, stops = 0;
   for (uint64_t seed = 1; positions < 150; ++seed) {
-    const std::string record = RandomPosition(seed * 31 + 5, 10 + static_cast<int>(seed % 50), *board);
+    const std::string record =
+        RandomPosition(seed * 31 + 5, 10 + static_cast<int>(seed % 50), *board);
     if (c.Opening) {
       board->OpeningPhase = 1;
       board->OpeningPick = static_cast<uint8_t>(1 + seed % 7);
@@ -101,13 +107,17 @@ TEST_P(DifferentialTest, AStoppedSearchHoldsOneOfTheLiteralSearchsBestPaths) {
     const auto succession = LiteralSuccession(c.Level, *board, 100000);
     if (!succession) continue;
     ++positions;
+    // Half the positions with Medium's second look taken from the start.
+    const uint64_t secondLook = seed % 2 ? 0 : TSearchStats{}.SecondLookAfter;
     TSearchStats full;
+    full.SecondLookAfter = secondLook;
     Observe(RunSearch, c.Level, *board, &full);
     int last = 0;
     const uint64_t step = full.Nodes / 300 + 1;
     for (uint64_t n = 1; n <= full.Nodes + 1; n += step) {
       TSearchStats stats;
       stats.StopAfter = n;
+      stats.SecondLookAfter = secondLook;
       const TOutcome o = Observe(RunSearch, c.Level, *board, &stats);
       const int k = SuccessionIndex(c.Level, *succession, o);
       ASSERT_GE(k, last) << "record " << record << " stopped after " << n;
@@ -119,8 +129,6 @@ TEST_P(DifferentialTest, AStoppedSearchHoldsOneOfTheLiteralSearchsBestPaths) {
     // Not stopped at all: the literal search's last best.
     ASSERT_EQ(last, static_cast<int>(succession->size())) << "record " << record;
   }
-  std::printf("%s%s: %d stops over %d positions\n", LevelName(c.Level),
-              c.Opening ? " with opening" : "", stops, positions);
 }
 
 // The search order is whatever Directions says: with the table in another
@@ -131,7 +139,8 @@ TEST_P(DifferentialTest, FollowsAnotherDirectionsOrder) {
   auto board = std::make_unique<TBoard>();
   int compared = 0;
   for (uint64_t seed = 1; compared < 200; ++seed) {
-    const std::string record = RandomPosition(seed * 53 + 1, 5 + static_cast<int>(seed % 40), *board);
+    const std::string record =
+        RandomPosition(seed * 53 + 1, 5 + static_cast<int>(seed % 40), *board);
     std::swap(board->Directions[0], board->Directions[6]);
     std::swap(board->Directions[2], board->Directions[3]);
     if (c.Opening) {
@@ -141,11 +150,10 @@ TEST_P(DifferentialTest, FollowsAnotherDirectionsOrder) {
     }
     literal::TLiteralOptions options;
     options.NodeLimit = 100000;
-    const TOutcome plain = Observe(
-        [&](TLevel level, TBoard& b, const std::atomic<bool>& t, TBlindFallback* f, TSearchStats* s) {
-          literal::LiteralSearch(level, b, t, f, s, &options);
-        },
-        c.Level, *board);
+    const TOutcome plain =
+        Observe([&](TLevel level, TBoard& b, const std::atomic<bool>& t, TBlindFallback* f,
+                    TSearchStats* s) { literal::LiteralSearch(level, b, t, f, s, &options); },
+                c.Level, *board);
     if (options.LimitReached) continue;
     ASSERT_EQ(Differences(c.Level, Observe(RunSearch, c.Level, *board), plain), "")
         << "record " << record;
