@@ -44,8 +44,8 @@ TEST_P(DifferentialTest, AgreesWithTheLiteralSearch) {
   for (uint64_t seed = 1; compared < kPositions; ++seed) {
     // From the first moves to crowded late positions.
     const int turns = 1 + static_cast<int>(seed * 37 % 60);
-    const std::string record = RandomPosition(
-        seed * 1000 + static_cast<uint64_t>(c.Level) * 17 + c.Opening, turns, *board);
+    const std::string record =
+        RandomPlay(seed * 1000 + static_cast<uint64_t>(c.Level) * 17 + c.Opening, turns, *board);
     if (c.Opening) {
       board->OpeningPhase = 1;
       board->OpeningPick = static_cast<uint8_t>(1 + seed % 7);
@@ -97,8 +97,7 @@ TEST_P(DifferentialTest, AStoppedSearchHoldsOneOfTheLiteralSearchsBestPaths) {
   auto board = std::make_unique<TBoard>();
   int positions = 0, stops = 0;
   for (uint64_t seed = 1; positions < 150; ++seed) {
-    const std::string record =
-        RandomPosition(seed * 31 + 5, 10 + static_cast<int>(seed % 50), *board);
+    const std::string record = RandomPlay(seed * 31 + 5, 10 + static_cast<int>(seed % 50), *board);
     if (c.Opening) {
       board->OpeningPhase = 1;
       board->OpeningPick = static_cast<uint8_t>(1 + seed % 7);
@@ -139,8 +138,7 @@ TEST_P(DifferentialTest, FollowsAnotherDirectionsOrder) {
   auto board = std::make_unique<TBoard>();
   int compared = 0;
   for (uint64_t seed = 1; compared < 200; ++seed) {
-    const std::string record =
-        RandomPosition(seed * 53 + 1, 5 + static_cast<int>(seed % 40), *board);
+    const std::string record = RandomPlay(seed * 53 + 1, 5 + static_cast<int>(seed % 40), *board);
     std::swap(board->Directions[0], board->Directions[6]);
     std::swap(board->Directions[2], board->Directions[3]);
     if (c.Opening) {

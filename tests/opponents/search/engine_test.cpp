@@ -207,8 +207,8 @@ TEST_F(EngineBenchTest, TheCapIsCountedAndMustBeANumber) {
 TEST(EngineTest, RandomPlayIsReproducibleAndLegal) {
   auto board = NewBoard(), other = NewBoard(), replayed = NewBoard();
   for (uint64_t i = 0; i < 20; ++i) {
-    const TRandomPosition a = gridgoal::RandomPosition(7, i, *board);
-    EXPECT_EQ(gridgoal::RandomPosition(7, i, *other).Record, a.Record);
+    const TRandomPosition a = RandomPosition(7, i, *board);
+    EXPECT_EQ(RandomPosition(7, i, *other).Record, a.Record);
     EXPECT_EQ(a.Turns % 2, 1);
     EXPECT_LE(a.Turns, 120);
     // The record replays to the board the generator left.
@@ -216,8 +216,7 @@ TEST(EngineTest, RandomPlayIsReproducibleAndLegal) {
     EXPECT_EQ(std::memcmp(replayed->Lines, board->Lines, sizeof board->Lines), 0) << a.Record;
     EXPECT_EQ(replayed->Ball, board->Ball);
   }
-  EXPECT_NE(gridgoal::RandomPosition(7, 0, *board).Record,
-            gridgoal::RandomPosition(8, 0, *other).Record);
+  EXPECT_NE(RandomPosition(7, 0, *board).Record, RandomPosition(8, 0, *other).Record);
 }
 
 TEST(EngineTest, TheRandomBenchReportsTheDistribution) {

@@ -19,7 +19,7 @@ TEST(ForceTest, AStopAtAnyMomentLeavesOneOfTheBestPathsAndTheBoardAsItWas) {
   auto board = NewBoard();
   int positions = 0;
   for (uint64_t seed = 1; positions < 12; ++seed) {
-    RandomPosition(seed * 101, 20 + static_cast<int>(seed % 40), *board);
+    RandomPlay(seed * 101, 20 + static_cast<int>(seed % 40), *board);
     for (TLevel level : kAll) {
       const auto succession = LiteralSuccession(level, *board, 50000);
       if (!succession) continue;
@@ -28,10 +28,9 @@ TEST(ForceTest, AStopAtAnyMomentLeavesOneOfTheBestPathsAndTheBoardAsItWas) {
         std::atomic<bool> terminated{false};
         TOutcome outcome;
         std::thread worker([&] {
-          outcome = Observe(
-              [&](TLevel l, TBoard& b, const std::atomic<bool>&, TBlindFallback* f,
-                  TSearchStats* s) { RunSearch(l, b, terminated, f, s); },
-              level, *board);
+          outcome = Observe([&](TLevel l, TBoard& b, const std::atomic<bool>&, TBlindFallback* f,
+                                TSearchStats* s) { RunSearch(l, b, terminated, f, s); },
+                            level, *board);
         });
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % 200));
         terminated.store(true);  // Force
@@ -49,7 +48,7 @@ TEST(ForceTest, AStopAtAnyMomentLeavesOneOfTheBestPathsAndTheBoardAsItWas) {
 TEST(ForceTest, SearchesOnTwoBoardsRunSideBySide) {
   // The search keeps no state between calls: two boards, two threads.
   auto a = NewBoard(), b = NewBoard();
-  const std::string ra = RandomPosition(11, 30, *a), rb = RandomPosition(12, 30, *b);
+  const std::string ra = RandomPlay(11, 30, *a), rb = RandomPlay(12, 30, *b);
   const TOutcome expectA = Observe(RunSearch, TLevel::Medium, *a);
   const TOutcome expectB = Observe(RunSearch, TLevel::Beginner, *b);
   TOutcome gotA, gotB;

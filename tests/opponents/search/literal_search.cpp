@@ -143,9 +143,7 @@ class TLiteralBlind final : public TLiteralOpponent {
     Fallback.FirstPath.Head = {-1, -1};
   }
   void AfterMoveFoundReset() override { Fallback.FirstPathFound = 0; }
-  bool DepthCut() override {
-    return Board.CurrentPath.Count > 2 && Fallback.FirstPathFound == 1;
-  }
+  bool DepthCut() override { return Board.CurrentPath.Count > 2 && Fallback.FirstPathFound == 1; }
   void TakeGoalPath() override {
     if (Fallback.FirstPathFound == 0) {
       Fallback.FirstPath = Board.CurrentPath;
@@ -270,12 +268,8 @@ void LiteralSearch(TLevel level, TBoard& board, const std::atomic<bool>& termina
       TLiteralBlind(board, terminated, stats, options, fallback ? *fallback : own).Execute();
       break;
     }
-    case TLevel::Beginner:
-      TLiteralBeginner(board, terminated, stats, options).Execute();
-      break;
-    case TLevel::Medium:
-      TLiteralMedium(board, terminated, stats, options).Execute();
-      break;
+    case TLevel::Beginner: TLiteralBeginner(board, terminated, stats, options).Execute(); break;
+    case TLevel::Medium: TLiteralMedium(board, terminated, stats, options).Execute(); break;
   }
 }
 

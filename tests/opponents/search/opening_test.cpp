@@ -42,7 +42,8 @@ TEST(OpeningTest, AfterAPassPickKPlaysTheKthDirectionNeverTheEighth) {
     for (int pick = 1; pick <= 7; ++pick) {
       const std::string move = FirstReply(level, '-', pick, *board);
       const TPoint d = board->Directions[pick - 1];
-      EXPECT_EQ(move, std::string(1, static_cast<char>('0' + StepDigit({4, 6}, {4 + d.x, 6 + d.y}))))
+      EXPECT_EQ(move,
+                std::string(1, static_cast<char>('0' + StepDigit({4, 6}, {4 + d.x, 6 + d.y}))))
           << LevelName(level) << " pick " << pick;
       EXPECT_NE(move, "3");  // (1, 1), the eighth direction, is digit 3
     }

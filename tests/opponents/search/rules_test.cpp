@@ -54,10 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
                       s.Chain({{6, 4}, {5, 4}, {5, 5}, {6, 5}, {7, 5}, {7, 4}, {7, 3}, {6, 3}});
                     }},
         // The only way on passes through the own goal.
-        TGiveUpCase{"OnlyThroughTheOwnGoal",
-                    [](TScene& s) {
-                      s.Ball(1, 4).Open(1, 4, 0, 4).Open(0, 4, 1, 3).Open(1, 3, 2, 3).Untouched(2, 3);
-                    }}),
+        TGiveUpCase{
+            "OnlyThroughTheOwnGoal",
+            [](TScene& s) {
+              s.Ball(1, 4).Open(1, 4, 0, 4).Open(0, 4, 1, 3).Open(1, 3, 2, 3).Untouched(2, 3);
+            }}),
     [](const ::testing::TestParamInfo<TGiveUpCase>& info) { return info.param.Name; });
 
 TEST(SearchRulesTest, TheSearchNeverEndsInItsOwnGoal) {
@@ -195,7 +196,10 @@ TEST(MediumRulesTest, TheMoveThatKeepsTheHumanFartherFromItsGoalIsPlayed) {
   TScene scene;
   scene.Ball(8, 4);
   // To (7, 3): the human bounces up to row 3.
-  scene.Untouched(7, 3).Open(8, 4, 7, 3).Chain({{7, 3}, {6, 3}, {5, 3}, {4, 3}, {3, 3}}).Untouched(3, 3);
+  scene.Untouched(7, 3)
+      .Open(8, 4, 7, 3)
+      .Chain({{7, 3}, {6, 3}, {5, 3}, {4, 3}, {3, 3}})
+      .Untouched(3, 3);
   // To (7, 5): the human reaches row 6 at best.
   scene.Untouched(7, 5).Open(8, 4, 7, 5).Untouched(6, 5).Open(7, 5, 6, 5);
   EXPECT_EQ(scene.Move(TLevel::Medium), "1");

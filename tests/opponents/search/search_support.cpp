@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "common/notation.h"
-#include "common/random_play.h"
 #include "opponents/search/literal_search.h"
 
 namespace gridgoal::testing {
@@ -17,12 +16,7 @@ std::unique_ptr<TBoard> NewBoard(uint64_t seed) {
   return board;
 }
 
-std::string RandomPosition(uint64_t seed, int turns, TBoard& board) {
-  return RandomPlay(seed, turns, board);
-}
-
-TOutcome Observe(const TSearchFn& search, TLevel level, const TBoard& board,
-                 TSearchStats* stats) {
+TOutcome Observe(const TSearchFn& search, TLevel level, const TBoard& board, TSearchStats* stats) {
   auto copy = std::make_unique<TBoard>(board);
   const std::atomic<bool> never{false};
   TBlindFallback fallback;
@@ -45,8 +39,7 @@ TOutcome Observe(const TSearchFn& search, TLevel level, const TBoard& board,
                           &fallback.FirstPath.Steps[1] + fallback.FirstPath.Count);
   }
   o.BoardUnchanged = std::memcmp(b.Visited, board.Visited, sizeof b.Visited) == 0 &&
-                     std::memcmp(b.Lines, board.Lines, sizeof b.Lines) == 0 &&
-                     b.Ball == board.Ball;
+                     std::memcmp(b.Lines, board.Lines, sizeof b.Lines) == 0 && b.Ball == board.Ball;
   o.CurrentCount = b.CurrentPath.Count;
   const TPath* played = PlayedPath(level, b, &fallback);
   o.Move = played ? PathDigits(*played, {b.Ball.Col, b.Ball.Row}) : "none";
@@ -75,7 +68,8 @@ std::string Differences(TLevel level, const TOutcome& p, const TOutcome& l) {
   field("Count", p.Count, l.Count);
   field("Head.x", p.Head.x, l.Head.x);
   field("Head.y", p.Head.y, l.Head.y);
-  if (p.Steps != l.Steps) d << "steps " << Points(p.Steps) << " vs literal " << Points(l.Steps) << "; ";
+  if (p.Steps != l.Steps)
+    d << "steps " << Points(p.Steps) << " vs literal " << Points(l.Steps) << "; ";
   if (level == TLevel::Medium && l.MoveFound && l.Head.y != 12 && !(p.Score == l.Score))
     d << "score (" << p.Score.x << "," << p.Score.y << ") vs literal (" << l.Score.x << ","
       << l.Score.y << "); ";
@@ -90,7 +84,7 @@ std::string Differences(TLevel level, const TOutcome& p, const TOutcome& l) {
 }
 
 std::optional<std::vector<TBest>> LiteralSuccession(TLevel level, const TBoard& board,
-                                                     uint64_t budget) {
+                                                    uint64_t budget) {
   std::vector<TBest> succession;
   literal::TLiteralOptions options;
   options.NodeLimit = budget;

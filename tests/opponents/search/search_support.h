@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/random_play.h"  // RandomPlay, the positions the tests search
 #include "game/board.h"
 #include "opponents/search.h"
 
@@ -17,12 +18,6 @@ namespace gridgoal::testing {
 
 // A fresh board after NewGame, on the heap (a TBoard is ~47 KB).
 std::unique_ptr<TBoard> NewBoard(uint64_t seed = 1);
-
-// Random legal turns from a new game (side 1 passes first with some
-// chance) until side 2 is to move after about `turns` turns; no step
-// enters a goal. Returns the record; the board holds the position with
-// the opening choice off.
-std::string RandomPosition(uint64_t seed, int turns, TBoard& board);
 
 // The result of one search, everything a caller can observe.
 struct TOutcome {
@@ -35,11 +30,11 @@ struct TOutcome {
   std::vector<TPoint> FirstSteps;
   bool BoardUnchanged = true;  // Visited, Lines, Ball as before the search
   int32_t CurrentCount = 0;
-  std::string Move;            // the played path in record digits, or "none"
+  std::string Move;  // the played path in record digits, or "none"
 };
 
-using TSearchFn = std::function<void(TLevel, TBoard&, const std::atomic<bool>&,
-                                     TBlindFallback*, TSearchStats*)>;
+using TSearchFn =
+    std::function<void(TLevel, TBoard&, const std::atomic<bool>&, TBlindFallback*, TSearchStats*)>;
 
 // The literal search with RunSearch's signature.
 void LiteralRun(TLevel level, TBoard& board, const std::atomic<bool>& terminated,
@@ -62,7 +57,7 @@ struct TBest {
   TPoint Score;
 };
 std::optional<std::vector<TBest>> LiteralSuccession(TLevel level, const TBoard& board,
-                                                     uint64_t budget);
+                                                    uint64_t budget);
 
 // Where the outcome's ComputerPath stands in the succession: 0 for the
 // sentinel (nothing chosen), k for its k-th entry, -1 when it is none of
