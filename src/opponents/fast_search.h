@@ -268,7 +268,8 @@ class TFastSearch {
   void FindBlocks(int p, TBits region, TBlocks& b) const;
   void Visit(int u, TBits region, TBlocks& b) const;
   void RouteTo(TBits e, int p, TBits region, const TBlocks& b, TBits& route, TBits* lasting) const;
-  TBits Uncovered(TBits ends, TBits refuting, TBits region, const TBits* lasting) const;
+  TBits Uncovered(TBits ends, TBits refuting, TBits region, const TBits* lasting, int p) const;
+  bool ShortWaysCover(int e, TBits holds, TBits region, const TBits* lasting, int p) const;
 
   template <TLevel L>
   void Search(int p, int count) {
@@ -432,6 +433,10 @@ class TFastSearch {
   TBits touched_;            // Visited
   TBits expand_;             // touched field points: the ball bounces there
   TBits marks_;              // PathMarks
+  // How Medium's second look has fared in this search (see Refuted).
+  mutable struct {
+    uint64_t Tries = 0, Proved = 0, Skipped = 0;
+  } looks_;
   TBits settled_;            // end points shown to be no better than the best (Medium)
   int best_ = kNoBest;       // key of the best end point or score so far
   bool rush_ = false;        // a goal is reachable: the first goal path is the move

@@ -45,14 +45,19 @@ bool TFastSearch::Refuted(int p, TBits reach, TBits ends, TBits& settled) const 
   //
   // The second look below costs a walk over the region; most searches
   // end long before it would pay, so only a search that has grown large
-  // takes it, and until then the first end point left decides.
-  const bool secondLook = nodes_ >= secondLookAfter_;
-  TBits left = Uncovered(ends & ~refuting, refuting, region, lasting);
+  // takes it, and until then the first end point left decides. On some
+  // boards it never proves anything (no pockets on the way): while it
+  // proves less than one branch in 32, it is tried only one time in 32,
+  // which keeps the count honest if the board below begins to pay.
+  const bool secondLook = nodes_ >= secondLookAfter_ &&
+                          (looks_.Tries < 256 || looks_.Proved * 32 >= looks_.Tries ||
+                           ++looks_.Skipped % 32 == 0);
+  TBits left = Uncovered(ends & ~refuting, refuting, region, lasting, p);
   if (!secondLook && !left.Empty()) return false;
   for (TBits own = ends & refuting; !own.Empty();) {
     const TBits e = TBits::Point(own.Lowest());
     own &= ~e;
-    left |= Uncovered(e, refuting & ~e, region, lasting);
+    left |= Uncovered(e, refuting & ~e, region, lasting, p);
     if (!secondLook && !left.Empty()) return false;
   }
   if (left.Empty()) return true;
@@ -62,6 +67,7 @@ bool TFastSearch::Refuted(int p, TBits reach, TBits ends, TBits& settled) const 
   // point cuts apart) on the way from p to that point: it can enter a
   // pocket hanging off one point, but never come back out of it. So
   // every line outside those blocks survives too.
+  ++looks_.Tries;
   TBlocks blocks;
   FindBlocks(p, region, blocks);
   for (; !left.Empty();) {
@@ -70,12 +76,13 @@ bool TFastSearch::Refuted(int p, TBits reach, TBits ends, TBits& settled) const 
     left &= ~bit;
     TBits route = TBits::Point(p);
     RouteTo(bit, p, region, blocks, route, lasting);
-    if (!Uncovered(bit, refuting.Has(e) ? refuting & ~bit : refuting, route, lasting).Empty()) {
+    if (!Uncovered(bit, refuting.Has(e) ? refuting & ~bit : refuting, route, lasting, p).Empty()) {
       // Every end point but e and those not yet looked at again is covered.
       settled = settled_ | (reachable & ~(left | bit));
       return false;
     }
   }
+  ++looks_.Proved;
   return true;
 }
 
@@ -144,7 +151,8 @@ void TFastSearch::RouteTo(TBits e, int p, TBits region, const TBlocks& b, TBits&
 }
 
 // The end points of `ends` that `refuting` does not cover (see Refuted).
-TBits TFastSearch::Uncovered(TBits ends, TBits refuting, TBits region, const TBits* lasting) const {
+TBits TFastSearch::Uncovered(TBits ends, TBits refuting, TBits region, const TBits* lasting,
+                             int p) const {
   if (ends.Empty()) return ends;
   // `holds`: the refuting points, then every touched point from which the
   // human keeps a way to one of them, added in rounds: a point joins when
@@ -181,7 +189,61 @@ TBits TFastSearch::Uncovered(TBits ends, TBits refuting, TBits region, const TBi
     once |= via;
   }
   covered |= twice;
-  return ends & ~covered;
+  TBits left = ends & ~covered;
+  for (TBits rest = left; !rest.Empty();) {
+    const int e = rest.Lowest();
+    rest &= ~TBits::Point(e);
+    if (ShortWaysCover(e, holds & expand_, region, lasting, p)) left &= ~TBits::Point(e);
+  }
+  return left;
+}
+
+// Is the end point e covered by the human's ways of one or two steps into
+// `holds`, whichever point a the path's last step comes from? With a
+// chosen, the path draws only a's line at e, so e's other lines survive:
+// a holding neighbour is a way out at once. A touched neighbour n that is
+// not holding has at most two lines inside the region to holding points,
+// and to cut the way e, n, h the path must draw every one of them. But
+// the path draws at most two lines at any holding point h, one at a
+// besides its line to e, one at p (it leaves p once), none at p when it
+// steps from p straight to e. When the lines the neighbours need drawn at
+// some h are more than that, one of them survives.
+bool TFastSearch::ShortWaysCover(int e, TBits holds, TBits region, const TBits* lasting,
+                                 int p) const {
+  const TBits bit = TBits::Point(e);
+  const TBits neighbours = Neighbours(bit);
+  for (TBits from = neighbours & region; !from.Empty();) {
+    const int a = from.Lowest();
+    from &= ~TBits::Point(a);
+    const TBits others = neighbours & ~TBits::Point(a);
+    if (!(others & holds).Empty()) continue;  // straight to a holding point
+    // The holding points the neighbours need cut off, with how many lines
+    // each needs drawn there.
+    int targets[16], needed[16], count = 0;
+    bool escapes = false;
+    for (TBits rest = others & expand_ & region; !rest.Empty() && !escapes;) {
+      const int n = rest.Lowest();
+      rest &= ~TBits::Point(n);
+      int lines = 0;
+      for (int d = 0; d < 8; ++d) {
+        if (!open_[d].Has(n) || lasting[d].Has(n)) continue;
+        const int h = n + kDelta[d];
+        if (!holds.Has(h)) continue;
+        ++lines;
+        int i = 0;
+        while (i < count && targets[i] != h) ++i;
+        if (i == count) {
+          targets[count] = h;
+          needed[count++] = 0;
+        }
+        const int budget = 2 - (h == a) - (h == p);
+        if (++needed[i] > budget) escapes = true;
+      }
+      if (n == p && lines > 1) escapes = true;  // the path leaves p by one line only
+    }
+    if (!escapes) return false;  // this last step may cut e off
+  }
+  return true;
 }
 
 }  // namespace gridgoal
