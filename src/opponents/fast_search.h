@@ -269,7 +269,8 @@ class TFastSearch {
   void Visit(int u, TBits region, TBlocks& b) const;
   void RouteTo(TBits e, int p, TBits region, const TBlocks& b, TBits& route, TBits* lasting) const;
   TBits Uncovered(TBits ends, TBits refuting, TBits region, const TBits* lasting, int p) const;
-  bool ShortWaysCover(int e, TBits holds, TBits region, const TBits* lasting, int p) const;
+  bool ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits region, const TBits* lasting,
+                      int p) const;
 
   template <TLevel L>
   void Search(int p, int count) {
@@ -429,14 +430,12 @@ class TFastSearch {
   const uint64_t stopAfter_;
   const uint64_t secondLookAfter_;  // see Refuted
 
-  TBits open_[8];            // [d]: points whose line in direction d is undrawn and on the board
-  TBits touched_;            // Visited
-  TBits expand_;             // touched field points: the ball bounces there
-  TBits marks_;              // PathMarks
+  TBits open_[8];  // [d]: points whose line in direction d is undrawn and on the board
+  TBits touched_;  // Visited
+  TBits expand_;   // touched field points: the ball bounces there
+  TBits marks_;    // PathMarks
   // How Medium's second look has fared in this search (see Refuted).
-  mutable struct {
-    uint64_t Tries = 0, Proved = 0, Skipped = 0;
-  } looks_;
+  mutable struct { uint64_t Tries = 0, Proved = 0, Skipped = 0; } looks_;
   TBits settled_;            // end points shown to be no better than the best (Medium)
   int best_ = kNoBest;       // key of the best end point or score so far
   bool rush_ = false;        // a goal is reachable: the first goal path is the move

@@ -49,9 +49,9 @@ bool TFastSearch::Refuted(int p, TBits reach, TBits ends, TBits& settled) const 
   // boards it never proves anything (no pockets on the way): while it
   // proves less than one branch in 32, it is tried only one time in 32,
   // which keeps the count honest if the board below begins to pay.
-  const bool secondLook = nodes_ >= secondLookAfter_ &&
-                          (looks_.Tries < 256 || looks_.Proved * 32 >= looks_.Tries ||
-                           ++looks_.Skipped % 32 == 0);
+  const bool secondLook =
+      nodes_ >= secondLookAfter_ &&
+      (looks_.Tries < 256 || looks_.Proved * 32 >= looks_.Tries || ++looks_.Skipped % 32 == 0);
   TBits left = Uncovered(ends & ~refuting, refuting, region, lasting, p);
   if (!secondLook && !left.Empty()) return false;
   for (TBits own = ends & refuting; !own.Empty();) {
@@ -193,7 +193,7 @@ TBits TFastSearch::Uncovered(TBits ends, TBits refuting, TBits region, const TBi
   for (TBits rest = left; !rest.Empty();) {
     const int e = rest.Lowest();
     rest &= ~TBits::Point(e);
-    if (ShortWaysCover(e, holds & expand_, region, lasting, p)) left &= ~TBits::Point(e);
+    if (ShortWaysCover(e, holds, refuting, region, lasting, p)) left &= ~TBits::Point(e);
   }
   return left;
 }
@@ -208,15 +208,29 @@ TBits TFastSearch::Uncovered(TBits ends, TBits refuting, TBits region, const TBi
 // besides its line to e, one at p (it leaves p once), none at p when it
 // steps from p straight to e. When the lines the neighbours need drawn at
 // some h are more than that, one of them survives.
-bool TFastSearch::ShortWaysCover(int e, TBits holds, TBits region, const TBits* lasting,
-                                 int p) const {
+bool TFastSearch::ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits region,
+                                 const TBits* lasting, int p) const {
   const TBits bit = TBits::Point(e);
+  const TBits holds = allHolds & expand_;
   const TBits neighbours = Neighbours(bit);
   for (TBits from = neighbours & region; !from.Empty();) {
     const int a = from.Lowest();
     from &= ~TBits::Point(a);
     const TBits others = neighbours & ~TBits::Point(a);
     if (!(others & holds).Empty()) continue;  // straight to a holding point
+    if (a == p) {
+      // The path steps from p straight to e and draws nothing else: the
+      // human's own flood from e says whether a refuting point is left.
+      int d = 0;
+      while (!(open_[d].Has(p) && p + kDelta[d] == e)) ++d;
+      // Drawn for the flood and erased again: the board is as it was.
+      TFastSearch& self = const_cast<TFastSearch&>(*this);
+      self.Draw(p, d);
+      const bool out = !(Flood(e, bit) & refuting).Empty();
+      self.Erase(p, d);
+      if (out) continue;
+      return false;
+    }
     // The holding points the neighbours need cut off, with how many lines
     // each needs drawn there.
     int targets[16], needed[16], count = 0;
