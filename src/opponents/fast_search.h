@@ -269,6 +269,8 @@ class TFastSearch {
   void Visit(int u, TBits region, TBlocks& b) const;
   void RouteTo(TBits e, int p, TBits region, const TBlocks& b, TBits& route, TBits* lasting) const;
   TBits Uncovered(TBits ends, TBits refuting, TBits region, const TBits* lasting, int p) const;
+  bool SecondLook(int p, TBits region, TBits refuting, TBits reachable, TBits left, TBits* lasting,
+                  TBits& settled) const;
   bool ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits region, const TBits* lasting,
                       int p) const;
 

@@ -61,12 +61,18 @@ bool TFastSearch::Refuted(int p, TBits reach, TBits ends, TBits& settled) const 
     if (!secondLook && !left.Empty()) return false;
   }
   if (left.Empty()) return true;
-  // A second look at the end points left, each with only the lines that
-  // a path to it can draw. A path that never repeats a point, from p to
-  // a point next to E, stays inside the blocks (the parts that no single
-  // point cuts apart) on the way from p to that point: it can enter a
-  // pocket hanging off one point, but never come back out of it. So
-  // every line outside those blocks survives too.
+  return SecondLook(p, region, refuting, reachable, left, lasting, settled);
+}
+
+// A second look at the end points left, each with only the lines that a
+// path to it can draw. A path that never repeats a point, from p to a
+// point next to E, stays inside the blocks (the parts that no single point
+// cuts apart) on the way from p to that point: it can enter a pocket
+// hanging off one point, but never come back out of it. So every line
+// outside those blocks survives too. Kept apart from Refuted so that the
+// blocks' tables weigh only on the points that take this look.
+bool TFastSearch::SecondLook(int p, TBits region, TBits refuting, TBits reachable, TBits left,
+                             TBits* lasting, TBits& settled) const {
   ++looks_.Tries;
   TBlocks blocks;
   FindBlocks(p, region, blocks);
@@ -190,6 +196,9 @@ TBits TFastSearch::Uncovered(TBits ends, TBits refuting, TBits region, const TBi
   }
   covered |= twice;
   TBits left = ends & ~covered;
+  // Like the second look, the short ways pay only in a search that has
+  // grown large.
+  if (nodes_ < secondLookAfter_) return left;
   for (TBits rest = left; !rest.Empty();) {
     const int e = rest.Lowest();
     rest &= ~TBits::Point(e);

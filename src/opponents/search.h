@@ -28,7 +28,7 @@ struct TSearchStats {
   // Medium's second, dearer proof that a branch is hopeless is taken only
   // once a search has visited this many points; tests lower it to 0 so that
   // small positions exercise it too.
-  uint64_t SecondLookAfter = 4096;
+  uint64_t SecondLookAfter = 16384;
 };
 
 // Steps 1 to 7 of a computer turn: resets ComputerPath, CurrentPath,
