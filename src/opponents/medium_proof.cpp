@@ -37,7 +37,14 @@ bool TFastSearch::Refuted(int p, TBits reach, TBits ends, TBits& settled) const 
   // Most end points have a refuting neighbour: one step settles them.
   ends &= ~Neighbours(refuting);
   if (ends.Empty()) return true;
-  const TBits region = (reach & expand_) | TBits::Point(p);
+  // The rest of the path passes only points with two lines it can use,
+  // apart from p and its last point, which is next to an end point. Like
+  // the second look below, taking that into account pays only in a search
+  // that has grown large.
+  const bool large = nodes_ >= secondLookAfter_;
+  const TBits reached = (reach & expand_) | TBits::Point(p);
+  const TBits region =
+      large ? Passable(reached, TBits::Point(p) | (Neighbours(ends) & reached), nullptr) : reached;
   TBits lasting[8];
   for (int d = 0; d < 8; ++d) lasting[d] = open_[d] & ~(region & region.Shift(-kDelta[d]));
   // An end point that is itself refuting must be covered by the others:
@@ -49,9 +56,8 @@ bool TFastSearch::Refuted(int p, TBits reach, TBits ends, TBits& settled) const 
   // boards it never proves anything (no pockets on the way): while it
   // proves less than one branch in 32, it is tried only one time in 32,
   // which keeps the count honest if the board below begins to pay.
-  const bool secondLook =
-      nodes_ >= secondLookAfter_ &&
-      (looks_.Tries < 256 || looks_.Proved * 32 >= looks_.Tries || ++looks_.Skipped % 32 == 0);
+  const bool secondLook = large && (looks_.Tries < 256 || looks_.Proved * 32 >= looks_.Tries ||
+                                    ++looks_.Skipped % 32 == 0);
   TBits left = Uncovered(ends & ~refuting, refuting, region, lasting, p);
   if (!secondLook && !left.Empty()) return false;
   for (TBits own = ends & refuting; !own.Empty();) {
@@ -244,6 +250,10 @@ bool TFastSearch::ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits re
     // each needs drawn there.
     int targets[16], needed[16], count = 0;
     bool escapes = false;
+    const TBits ends = TBits::Point(p) | TBits::Point(a);
+    TBits linked;
+    const TBits passable = Passable(region, ends, &linked);
+    if ((linked & ends) != ends) continue;  // no path from p ends with this step
     for (TBits rest = others & expand_ & region; !rest.Empty() && !escapes;) {
       const int n = rest.Lowest();
       rest &= ~TBits::Point(n);
@@ -252,6 +262,10 @@ bool TFastSearch::ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits re
         if (!open_[d].Has(n) || lasting[d].Has(n)) continue;
         const int h = n + kDelta[d];
         if (!holds.Has(h)) continue;
+        if (!passable.Has(n) || !passable.Has(h)) {
+          escapes = true;  // a line the path cannot draw
+          break;
+        }
         ++lines;
         int i = 0;
         while (i < count && targets[i] != h) ++i;
@@ -267,6 +281,28 @@ bool TFastSearch::ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits re
     if (!escapes) return false;  // this last step may cut e off
   }
   return true;
+}
+
+// The points of `region` that a path through it can pass: the points of
+// `keep` (where it may start or make its last step), and every point with
+// two lines among them (one in, one out), found by peeling off the rest in
+// rounds. `linked` gets the points with at least one line among them.
+TBits TFastSearch::Passable(TBits region, TBits keep, TBits* linked) const {
+  TBits alive = region;
+  for (;;) {
+    TBits once, twice;
+    for (int d = 0; d < 8; ++d) {
+      const TBits via = open_[d] & alive.Shift(-kDelta[d]);
+      twice |= once & via;
+      once |= via;
+    }
+    const TBits gone = alive & ~twice & ~keep;
+    if (gone.Empty()) {
+      if (linked) *linked = once;
+      return alive;
+    }
+    alive &= ~gone;
+  }
 }
 
 }  // namespace gridgoal
