@@ -213,16 +213,16 @@ TBits TFastSearch::Uncovered(TBits ends, TBits refuting, TBits region, const TBi
   return left;
 }
 
-// Is the end point e covered by the human's ways of one or two steps into
-// `holds`, whichever point a the path's last step comes from? With a
-// chosen, the path draws only a's line at e, so e's other lines survive:
-// a holding neighbour is a way out at once. A touched neighbour n that is
-// not holding has at most two lines inside the region to holding points,
-// and to cut the way e, n, h the path must draw every one of them. But
-// the path draws at most two lines at any holding point h, one at a
-// besides its line to e, one at p (it leaves p once), none at p when it
-// steps from p straight to e. When the lines the neighbours need drawn at
-// some h are more than that, one of them survives.
+// Is the end point e covered by the human's ways out near it, whichever
+// point a the path's last step comes from? With a chosen, the path draws
+// only a's line at e, so e's other lines survive, and so does every line
+// the path cannot draw (outside the region, or at a point it cannot pass
+// on its way from p to a). Through those the human surely reaches a set of
+// touched points; a holding point among them is a way out. Else every
+// line from them into `holds` must be drawn, and the path draws at most
+// two lines at any point, one at a besides its line to e and one at p (it
+// leaves p once): when more are needed at some point, one survives. When a
+// is p the path draws nothing else, and the human's own flood decides.
 bool TFastSearch::ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits region,
                                  const TBits* lasting, int p) const {
   const TBits bit = TBits::Point(e);
@@ -246,38 +246,43 @@ bool TFastSearch::ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits re
       if (out) continue;
       return false;
     }
-    // The holding points the neighbours need cut off, with how many lines
-    // each needs drawn there.
-    int targets[16], needed[16], count = 0;
-    bool escapes = false;
     const TBits ends = TBits::Point(p) | TBits::Point(a);
     TBits linked;
     const TBits passable = Passable(region, ends, &linked);
     if ((linked & ends) != ends) continue;  // no path from p ends with this step
-    for (TBits rest = others & expand_ & region; !rest.Empty() && !escapes;) {
-      const int n = rest.Lowest();
-      rest &= ~TBits::Point(n);
-      int lines = 0;
-      for (int d = 0; d < 8; ++d) {
-        if (!open_[d].Has(n) || lasting[d].Has(n)) continue;
-        const int h = n + kDelta[d];
-        if (!holds.Has(h)) continue;
-        if (!passable.Has(n) || !passable.Has(h)) {
-          escapes = true;  // a line the path cannot draw
-          break;
-        }
-        ++lines;
-        int i = 0;
-        while (i < count && targets[i] != h) ++i;
-        if (i == count) {
-          targets[count] = h;
-          needed[count++] = 0;
-        }
-        const int budget = 2 - (h == a) - (h == p);
-        if (++needed[i] > budget) escapes = true;
-      }
-      if (n == p && lines > 1) escapes = true;  // the path leaves p by one line only
+    // The lines this path may draw: inside the region, between two points
+    // it can pass. The human walks every other line for sure, so from e's
+    // touched neighbours (a apart) he reaches `sure` whatever the path does.
+    TBits drawable[8], surviving[8];
+    for (int d = 0; d < 8; ++d) {
+      drawable[d] = open_[d] & ~lasting[d] & passable & passable.Shift(-kDelta[d]);
+      surviving[d] = open_[d] & ~drawable[d];
     }
+    TBits sure = others & expand_, frontier = sure;
+    bool escapes = false;
+    while (!frontier.Empty() && !escapes) {
+      TBits next;
+      for (int d = 0; d < 8; ++d) next |= (frontier & surviving[d]).Shift(kDelta[d]);
+      escapes = !(next & allHolds).Empty();
+      frontier = next & expand_ & ~sure;
+      sure |= frontier;
+    }
+    if (escapes) continue;
+    // Every line from `sure` into `holds` must be drawn, and the path draws
+    // at most two lines at a point, one besides its line to e at a, one at
+    // p: when more are needed at some point, one survives.
+    TBits once, twice, thrice;
+    const auto count = [&](TBits at) {
+      thrice |= twice & at;
+      twice |= once & at;
+      once |= at;
+    };
+    for (int d = 0; d < 8; ++d) {
+      const TBits lines = drawable[d] & sure & holds.Shift(-kDelta[d]);
+      count(lines);                   // at their points in `sure`
+      count(lines.Shift(kDelta[d]));  // at their holding points
+    }
+    escapes = !thrice.Empty() || !(twice & ends).Empty();
     if (!escapes) return false;  // this last step may cut e off
   }
   return true;
