@@ -260,29 +260,46 @@ bool TFastSearch::ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits re
     }
     TBits sure = others & expand_, frontier = sure;
     bool escapes = false;
-    while (!frontier.Empty() && !escapes) {
-      TBits next;
-      for (int d = 0; d < 8; ++d) next |= (frontier & surviving[d]).Shift(kDelta[d]);
-      escapes = !(next & allHolds).Empty();
-      frontier = next & expand_ & ~sure;
-      sure |= frontier;
+    for (;;) {
+      while (!frontier.Empty() && !escapes) {
+        TBits next;
+        for (int d = 0; d < 8; ++d) next |= (frontier & surviving[d]).Shift(kDelta[d]);
+        escapes = !(next & allHolds).Empty();
+        frontier = next & expand_ & ~sure;
+        sure |= frontier;
+      }
+      if (escapes) break;
+      // Every line from `sure` into `holds` must be drawn, and the path
+      // draws at most two lines at a point, one besides its line to e at
+      // a, one at p: when more are needed at some point, one survives.
+      TBits forced[8], once, twice, thrice;
+      for (int d = 0; d < 8; ++d) {
+        forced[d] =
+            drawable[d] & ((sure & holds.Shift(-kDelta[d])) | (holds & sure.Shift(-kDelta[d])));
+        thrice |= twice & forced[d];
+        twice |= once & forced[d];
+        once |= forced[d];
+      }
+      escapes = !thrice.Empty() || !(twice & ends).Empty();
+      if (escapes) break;
+      // Where those lines use up a point's count, its other lines survive
+      // too, and may carry the human further.
+      const TBits full = (twice & ~ends) | (once & ends);
+      bool more = false;
+      for (int d = 0; d < 8; ++d) {
+        const TBits freed = drawable[d] & full & ~forced[d];
+        if (freed.Empty()) continue;
+        more = true;
+        const TBits far = freed.Shift(kDelta[d]);
+        drawable[d] &= ~freed;
+        drawable[7 - d] &= ~far;
+        surviving[d] |= freed;
+        surviving[7 - d] |= far;
+        frontier |= freed & sure;
+        frontier |= far & sure;
+      }
+      if (!more) break;
     }
-    if (escapes) continue;
-    // Every line from `sure` into `holds` must be drawn, and the path draws
-    // at most two lines at a point, one besides its line to e at a, one at
-    // p: when more are needed at some point, one survives.
-    TBits once, twice, thrice;
-    const auto count = [&](TBits at) {
-      thrice |= twice & at;
-      twice |= once & at;
-      once |= at;
-    };
-    for (int d = 0; d < 8; ++d) {
-      const TBits lines = drawable[d] & sure & holds.Shift(-kDelta[d]);
-      count(lines);                   // at their points in `sure`
-      count(lines.Shift(kDelta[d]));  // at their holding points
-    }
-    escapes = !thrice.Empty() || !(twice & ends).Empty();
     if (!escapes) return false;  // this last step may cut e off
   }
   return true;
