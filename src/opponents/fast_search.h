@@ -271,7 +271,7 @@ class TFastSearch {
   TBits Uncovered(TBits ends, TBits refuting, TBits region, const TBits* lasting, int p) const;
   bool SecondLook(int p, TBits region, TBits refuting, TBits reachable, TBits left, TBits* lasting,
                   TBits& settled) const;
-  TBits Passable(TBits region, TBits keep, TBits* linked) const;
+  TBits Passable(TBits region, TBits keep, const TBits* usable, TBits* linked) const;
   bool ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits region, const TBits* lasting,
                       int p) const;
 

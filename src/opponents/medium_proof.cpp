@@ -44,7 +44,8 @@ bool TFastSearch::Refuted(int p, TBits reach, TBits ends, TBits& settled) const 
   const bool large = nodes_ >= secondLookAfter_;
   const TBits reached = (reach & expand_) | TBits::Point(p);
   const TBits region =
-      large ? Passable(reached, TBits::Point(p) | (Neighbours(ends) & reached), nullptr) : reached;
+      large ? Passable(reached, TBits::Point(p) | (Neighbours(ends) & reached), nullptr, nullptr)
+            : reached;
   TBits lasting[8];
   for (int d = 0; d < 8; ++d) lasting[d] = open_[d] & ~(region & region.Shift(-kDelta[d]));
   // An end point that is itself refuting must be covered by the others:
@@ -248,7 +249,9 @@ bool TFastSearch::ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits re
     }
     const TBits ends = TBits::Point(p) | TBits::Point(a);
     TBits linked;
-    const TBits passable = Passable(region, ends, &linked);
+    TBits inner[8];
+    for (int d = 0; d < 8; ++d) inner[d] = open_[d] & ~lasting[d];
+    const TBits passable = Passable(region, ends, inner, &linked);
     if ((linked & ends) != ends) continue;  // no path from p ends with this step
     // The lines this path may draw: inside the region, between two points
     // it can pass. The human walks every other line for sure, so from e's
@@ -282,6 +285,15 @@ bool TFastSearch::ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits re
       }
       escapes = !thrice.Empty() || !(twice & ends).Empty();
       if (escapes) break;
+      // A point with a line that must be drawn is on the path: apart from p
+      // and a, it needs a second line to come in or go out by.
+      TBits some, two;
+      for (int d = 0; d < 8; ++d) {
+        two |= some & drawable[d];
+        some |= drawable[d];
+      }
+      escapes = !(once & ~ends & ~two).Empty();
+      if (escapes) break;
       // Where those lines use up a point's count, its other lines survive
       // too, and may carry the human further.
       const TBits full = (twice & ~ends) | (once & ends);
@@ -307,14 +319,15 @@ bool TFastSearch::ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits re
 
 // The points of `region` that a path through it can pass: the points of
 // `keep` (where it may start or make its last step), and every point with
-// two lines among them (one in, one out), found by peeling off the rest in
-// rounds. `linked` gets the points with at least one line among them.
-TBits TFastSearch::Passable(TBits region, TBits keep, TBits* linked) const {
+// two lines among them (one in, one out) that the path may draw (`usable`,
+// or every undrawn line when null), found by peeling off the rest in
+// rounds. `linked` gets the points with at least one such line among them.
+TBits TFastSearch::Passable(TBits region, TBits keep, const TBits* usable, TBits* linked) const {
   TBits alive = region;
   for (;;) {
     TBits once, twice;
     for (int d = 0; d < 8; ++d) {
-      const TBits via = open_[d] & alive.Shift(-kDelta[d]);
+      const TBits via = (usable ? usable[d] : open_[d]) & alive.Shift(-kDelta[d]);
       twice |= once & via;
       once |= via;
     }
