@@ -307,10 +307,21 @@ bool TFastSearch::ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits re
         drawable[7 - d] &= ~far;
         surviving[d] |= freed;
         surviving[7 - d] |= far;
-        frontier |= freed & sure;
-        frontier |= far & sure;
       }
       if (!more) break;
+      // With fewer lines to draw, fewer points can be passed; when p or a
+      // is cut off from the rest, no such path is left at all.
+      TBits joined;
+      const TBits alive = Passable(passable, ends, drawable, &joined);
+      if ((joined & ends) != ends) {
+        escapes = true;
+        break;
+      }
+      for (int d = 0; d < 8; ++d) {
+        drawable[d] &= alive & alive.Shift(-kDelta[d]);
+        surviving[d] = open_[d] & ~drawable[d];
+      }
+      frontier = sure;
     }
     if (!escapes) return false;  // this last step may cut e off
   }
