@@ -271,6 +271,24 @@ class TFastSearch {
   TBits Uncovered(TBits ends, TBits refuting, TBits region, const TBits* lasting, int p) const;
   bool SecondLook(int p, TBits region, TBits refuting, TBits reachable, TBits left, TBits* lasting,
                   TBits& settled) const;
+  // The short ways out of an end point for one choice of the path's last
+  // step (see ShortWaysCover).
+  struct TWays {
+    TBits drawable[8];   // lines the path may draw
+    TBits surviving[8];  // lines it cannot
+    TBits taken[8];      // lines it was found to take
+    TBits sure, frontier;
+    TBits ends;  // p and the path's last point before the end point
+    // The line at each point of `at` in direction d survives.
+    void Keep(TBits at, int d, int delta) {
+      const TBits far = at.Shift(delta);
+      drawable[d] &= ~at;
+      drawable[7 - d] &= ~far;
+      surviving[d] |= at;
+      surviving[7 - d] |= far;
+    }
+  };
+  bool Escapes(TWays& w, TBits holds, TBits allHolds, int depth) const;
   TBits Passable(TBits region, TBits keep, const TBits* usable, TBits* linked) const;
   bool ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits region, const TBits* lasting,
                       int p) const;

@@ -256,76 +256,107 @@ bool TFastSearch::ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits re
     // The lines this path may draw: inside the region, between two points
     // it can pass. The human walks every other line for sure, so from e's
     // touched neighbours (a apart) he reaches `sure` whatever the path does.
-    TBits drawable[8], surviving[8];
+    TWays ways;
+    ways.ends = ends;
     for (int d = 0; d < 8; ++d) {
-      drawable[d] = open_[d] & ~lasting[d] & passable & passable.Shift(-kDelta[d]);
-      surviving[d] = open_[d] & ~drawable[d];
+      ways.drawable[d] = open_[d] & ~lasting[d] & passable & passable.Shift(-kDelta[d]);
+      ways.surviving[d] = open_[d] & ~ways.drawable[d];
     }
-    TBits sure = others & expand_, frontier = sure;
-    bool escapes = false;
-    for (;;) {
-      while (!frontier.Empty() && !escapes) {
-        TBits next;
-        for (int d = 0; d < 8; ++d) next |= (frontier & surviving[d]).Shift(kDelta[d]);
-        escapes = !(next & allHolds).Empty();
-        frontier = next & expand_ & ~sure;
-        sure |= frontier;
-      }
-      if (escapes) break;
-      // Every line from `sure` into `holds` must be drawn, and the path
-      // draws at most two lines at a point, one besides its line to e at
-      // a, one at p: when more are needed at some point, one survives.
-      TBits forced[8], once, twice, thrice;
-      for (int d = 0; d < 8; ++d) {
-        forced[d] =
-            drawable[d] & ((sure & holds.Shift(-kDelta[d])) | (holds & sure.Shift(-kDelta[d])));
-        thrice |= twice & forced[d];
-        twice |= once & forced[d];
-        once |= forced[d];
-      }
-      escapes = !thrice.Empty() || !(twice & ends).Empty();
-      if (escapes) break;
-      // A point with a line that must be drawn is on the path: apart from p
-      // and a, it needs a second line to come in or go out by.
-      TBits some, two;
-      for (int d = 0; d < 8; ++d) {
-        two |= some & drawable[d];
-        some |= drawable[d];
-      }
-      escapes = !(once & ~ends & ~two).Empty();
-      if (escapes) break;
-      // Where those lines use up a point's count, its other lines survive
-      // too, and may carry the human further.
-      const TBits full = (twice & ~ends) | (once & ends);
-      bool more = false;
-      for (int d = 0; d < 8; ++d) {
-        const TBits freed = drawable[d] & full & ~forced[d];
-        if (freed.Empty()) continue;
-        more = true;
-        const TBits far = freed.Shift(kDelta[d]);
-        drawable[d] &= ~freed;
-        drawable[7 - d] &= ~far;
-        surviving[d] |= freed;
-        surviving[7 - d] |= far;
-      }
-      if (!more) break;
-      // With fewer lines to draw, fewer points can be passed; when p or a
-      // is cut off from the rest, no such path is left at all.
-      TBits joined;
-      const TBits alive = Passable(passable, ends, drawable, &joined);
-      if ((joined & ends) != ends) {
-        escapes = true;
-        break;
-      }
-      for (int d = 0; d < 8; ++d) {
-        drawable[d] &= alive & alive.Shift(-kDelta[d]);
-        surviving[d] = open_[d] & ~drawable[d];
-      }
-      frontier = sure;
-    }
+    ways.sure = ways.frontier = others & expand_;
+    const bool escapes = Escapes(ways, holds, allHolds, 2);
     if (!escapes) return false;  // this last step may cut e off
   }
   return true;
+}
+
+// Does the human surely get from `ways.sure` into `holds` (or `allHolds`
+// by a line the path cannot draw), whatever path from p makes its last
+// step from a? See ShortWaysCover. `depth` bounds how often the path's
+// choice at a point is split into its cases.
+bool TFastSearch::Escapes(TWays& w, TBits holds, TBits allHolds, int depth) const {
+  for (;;) {
+    while (!w.frontier.Empty()) {
+      TBits next;
+      for (int d = 0; d < 8; ++d) next |= (w.frontier & w.surviving[d]).Shift(kDelta[d]);
+      if (!(next & allHolds).Empty()) return true;
+      w.frontier = next & expand_ & ~w.sure;
+      w.sure |= w.frontier;
+    }
+    // Every line from `sure` into `holds` must be drawn, like the lines
+    // the path was found to take; the path draws at most two lines at a
+    // point, one besides its line to e at a, one at p: when more are
+    // needed at some point, one survives.
+    TBits forced[8], once, twice, thrice;
+    for (int d = 0; d < 8; ++d) {
+      forced[d] = w.drawable[d] & ((w.sure & holds.Shift(-kDelta[d])) |
+                                   (holds & w.sure.Shift(-kDelta[d])) | w.taken[d]);
+      thrice |= twice & forced[d];
+      twice |= once & forced[d];
+      once |= forced[d];
+    }
+    if (!thrice.Empty() || !(twice & w.ends).Empty()) return true;
+    // A point with a line that must be drawn is on the path: apart from p
+    // and a, it needs a second line to come in or go out by.
+    TBits some, two;
+    for (int d = 0; d < 8; ++d) {
+      two |= some & w.drawable[d];
+      some |= w.drawable[d];
+    }
+    if (!(once & ~w.ends & ~two).Empty()) return true;
+    // Where those lines use up a point's count, its other lines survive
+    // too, and may carry the human further.
+    const TBits full = (twice & ~w.ends) | (once & w.ends);
+    bool more = false;
+    for (int d = 0; d < 8; ++d) {
+      const TBits freed = w.drawable[d] & full & ~forced[d];
+      if (freed.Empty()) continue;
+      more = true;
+      w.Keep(freed, d, kDelta[d]);
+    }
+    if (more) {
+      // With fewer lines to draw, fewer points can be passed; when p or a
+      // is cut off from the rest, no such path is left at all.
+      TBits alive = TBits{}, joined;
+      for (int d = 0; d < 8; ++d) alive |= w.drawable[d];
+      alive = Passable(alive | w.ends, w.ends, w.drawable, &joined);
+      if ((joined & w.ends) != w.ends) return true;
+      for (int d = 0; d < 8; ++d) {
+        const TBits gone = w.drawable[d] & ~(alive & alive.Shift(-kDelta[d]));
+        if (!gone.Empty()) w.Keep(gone, d, kDelta[d]);
+      }
+      w.frontier = w.sure;
+      continue;
+    }
+    // Stuck: split on a point the path must pass (it has one line that
+    // must be drawn) with two or more lines left for its second. Whichever
+    // it takes, the others survive; the human gets out in every case, or
+    // this proves nothing.
+    if (depth == 0) return false;
+    for (TBits at = once & ~twice & ~w.ends; !at.Empty();) {
+      const int x = at.Lowest();
+      at &= ~TBits::Point(x);
+      int choices[8], count = 0;
+      for (int d = 0; d < 8; ++d)
+        if (w.drawable[d].Has(x) && !forced[d].Has(x)) choices[count++] = d;
+      if (count < 2) continue;
+      for (int i = 0; i < count; ++i) {
+        TWays branch = w;
+        const TBits bit = TBits::Point(x);
+        for (int j = 0; j < count; ++j) {
+          if (j == i) {
+            branch.taken[choices[j]] |= bit;
+            branch.taken[7 - choices[j]] |= bit.Shift(kDelta[choices[j]]);
+          } else {
+            branch.Keep(bit, choices[j], kDelta[choices[j]]);
+          }
+        }
+        branch.frontier = branch.sure;
+        if (!Escapes(branch, holds, allHolds, depth - 1)) return false;
+      }
+      return true;
+    }
+    return false;
+  }
 }
 
 // The points of `region` that a path through it can pass: the points of
