@@ -222,8 +222,9 @@ TBits TFastSearch::Uncovered(TBits ends, TBits refuting, TBits region, const TBi
 // touched points; a holding point among them is a way out. Else every
 // line from them into `holds` must be drawn, and the path draws at most
 // two lines at any point, one at a besides its line to e and one at p (it
-// leaves p once): when more are needed at some point, one survives. When a
-// is p the path draws nothing else, and the human's own flood decides.
+// leaves p once): when more are needed at some point, one survives (the
+// rest of that reasoning is in Escapes). When a is p the path draws nothing
+// else, and the human's own flood decides.
 bool TFastSearch::ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits region,
                                  const TBits* lasting, int p) const {
   const TBits bit = TBits::Point(e);
