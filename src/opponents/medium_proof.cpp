@@ -174,18 +174,26 @@ TBits TFastSearch::Uncovered(TBits ends, TBits refuting, TBits region, const TBi
   // path passes a point at most once and so draws at most two of its
   // lines). Following the rounds backwards gives the human a way that
   // never repeats a point.
-  TBits holds = refuting;
+  //
+  // The surviving lines are followed from the points that joined last
+  // only; the three-line count, which needs every point in, is taken when
+  // they bring in no more.
+  TBits holds = refuting, joining = refuting;
   for (;;) {
-    TBits surviving, once, twice, thrice;
+    while (!joining.Empty()) {
+      TBits next;
+      for (int d = 0; d < 8; ++d) next |= lasting[d] & joining.Shift(-kDelta[d]);
+      joining = next & expand_ & ~holds;
+      holds |= joining;
+    }
+    TBits once, twice, thrice;
     for (int d = 0; d < 8; ++d) {
-      const TBits toward = holds.Shift(-kDelta[d]);
-      surviving |= lasting[d] & toward;
-      const TBits inner = open_[d] & ~lasting[d] & toward;
+      const TBits inner = open_[d] & ~lasting[d] & holds.Shift(-kDelta[d]);
       thrice |= twice & inner;
       twice |= once & inner;
       once |= inner;
     }
-    const TBits joining = (surviving | thrice) & expand_ & ~holds;
+    joining = thrice & expand_ & ~holds;
     if (joining.Empty()) break;
     holds |= joining;
   }
