@@ -288,7 +288,10 @@ class TFastSearch {
       surviving[7 - d] |= far;
     }
   };
+  // How often Escapes may split into cases, one within another.
+  static constexpr int kSplitDepth = 4;
   bool Escapes(TWays& w, TBits holds, TBits allHolds, int depth) const;
+  static int PathShape(const TBits* lines, TBits ends);
   TBits Passable(TBits region, TBits keep, const TBits* usable, TBits* linked) const;
   bool ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits region, const TBits* lasting,
                       int p) const;

@@ -272,7 +272,7 @@ bool TFastSearch::ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits re
       ways.surviving[d] = open_[d] & ~ways.drawable[d];
     }
     ways.sure = ways.frontier = others & expand_;
-    const bool escapes = Escapes(ways, holds, allHolds, 2);
+    const bool escapes = Escapes(ways, holds, allHolds, kSplitDepth);
     if (!escapes) return false;  // this last step may cut e off
   }
   return true;
@@ -304,14 +304,48 @@ bool TFastSearch::Escapes(TWays& w, TBits holds, TBits allHolds, int depth) cons
       once |= forced[d];
     }
     if (!thrice.Empty() || !(twice & w.ends).Empty()) return true;
+    // Those lines lie on one path: they close no cycle, and once they join
+    // p to a they are the whole path, so every other line survives.
+    const int shape = PathShape(forced, w.ends);
+    if (shape < 0) return true;
+    if (shape > 0) {
+      bool kept = false;
+      for (int d = 0; d < 8; ++d) {
+        const TBits rest = w.drawable[d] & ~forced[d];
+        if (rest.Empty()) continue;
+        kept = true;
+        w.Keep(rest, d, kDelta[d]);
+      }
+      if (kept) {
+        w.frontier = w.sure;
+        continue;
+      }
+    }
     // A point with a line that must be drawn is on the path: apart from p
     // and a, it needs a second line to come in or go out by.
-    TBits some, two;
+    TBits some, two, three;
     for (int d = 0; d < 8; ++d) {
+      three |= two & w.drawable[d];
       two |= some & w.drawable[d];
       some |= w.drawable[d];
     }
     if (!(once & ~w.ends & ~two).Empty()) return true;
+    // When it has just one other line it may draw, it takes that one too;
+    // so do p and a (the path leaves p once and comes into a once) when
+    // they have only one line they may draw.
+    const TBits chained = (once & ~twice & ~w.ends & two & ~three) | (w.ends & ~once & some & ~two);
+    bool added = false;
+    for (int d = 0; d < 8 && !chained.Empty(); ++d) {
+      const TBits add = w.drawable[d] & chained & ~forced[d];
+      if (add.Empty()) continue;
+      added = true;
+      w.taken[d] |= add;
+      w.taken[7 - d] |= add.Shift(kDelta[d]);
+    }
+    if (added) {
+      w.frontier = w.sure;
+      continue;
+    }
     // Where those lines use up a point's count, its other lines survive
     // too, and may carry the human further.
     const TBits full = (twice & ~w.ends) | (once & w.ends);
@@ -336,36 +370,109 @@ bool TFastSearch::Escapes(TWays& w, TBits holds, TBits allHolds, int depth) cons
       w.frontier = w.sure;
       continue;
     }
-    // Stuck: split on a point the path must pass (it has one line that
-    // must be drawn) with two or more lines left for its second. Whichever
-    // it takes, the others survive; the human gets out in every case, or
-    // this proves nothing.
+    // Stuck: split into cases, each of which the human must get out of,
+    // or this proves nothing.
     if (depth == 0) return false;
-    for (TBits at = once & ~twice & ~w.ends; !at.Empty();) {
-      const int x = at.Lowest();
-      at &= ~TBits::Point(x);
-      int choices[8], count = 0;
-      for (int d = 0; d < 8; ++d)
-        if (w.drawable[d].Has(x) && !forced[d].Has(x)) choices[count++] = d;
-      if (count < 2) continue;
-      for (int i = 0; i < count; ++i) {
-        TWays branch = w;
+    // A point the path must pass (it has one line that must be drawn),
+    // with two or more lines left for its second: whichever it takes, the
+    // others survive. Only points the human reaches for sure, or can step
+    // to from there, are worth it: elsewhere the lines freed do not carry
+    // him. His own points first.
+    TBits near;
+    for (int d = 0; d < 8; ++d) near |= (w.sure & w.drawable[d]).Shift(kDelta[d]);
+    const TBits candidates = once & ~twice & ~w.ends;
+    for (const TBits group : {candidates & w.sure, candidates & near & ~w.sure}) {
+      for (TBits at = group; !at.Empty();) {
+        const int x = at.Lowest();
+        at &= ~TBits::Point(x);
+        int choices[8], count = 0;
+        for (int d = 0; d < 8; ++d)
+          if (w.drawable[d].Has(x) && !forced[d].Has(x)) choices[count++] = d;
+        if (count < 2) continue;
         const TBits bit = TBits::Point(x);
-        for (int j = 0; j < count; ++j) {
-          if (j == i) {
-            branch.taken[choices[j]] |= bit;
-            branch.taken[7 - choices[j]] |= bit.Shift(kDelta[choices[j]]);
-          } else {
-            branch.Keep(bit, choices[j], kDelta[choices[j]]);
+        for (int i = 0; i < count; ++i) {
+          TWays branch = w;
+          for (int j = 0; j < count; ++j) {
+            if (j == i) {
+              branch.taken[choices[j]] |= bit;
+              branch.taken[7 - choices[j]] |= bit.Shift(kDelta[choices[j]]);
+            } else {
+              branch.Keep(bit, choices[j], kDelta[choices[j]]);
+            }
           }
+          branch.frontier = branch.sure;
+          if (!Escapes(branch, holds, allHolds, depth - 1)) return false;
         }
-        branch.frontier = branch.sure;
-        if (!Escapes(branch, holds, allHolds, depth - 1)) return false;
+        return true;
       }
-      return true;
+    }
+    // Else a line out of `sure` that the path may draw: drawn, it counts
+    // at both its points; not drawn, the human walks it. A line to a point
+    // with a line into `holds` first.
+    TBits nearHolds;
+    for (int d = 0; d < 8; ++d) nearHolds |= w.drawable[d] & holds.Shift(-kDelta[d]);
+    for (const TBits toward : {nearHolds & ~w.sure, ~w.sure}) {
+      for (int d = 0; d < 8; ++d) {
+        const TBits out = w.sure & w.drawable[d] & ~forced[d] & toward.Shift(-kDelta[d]);
+        if (out.Empty()) continue;
+        const TBits bit = TBits::Point(out.Lowest());
+        TWays drawn = w;
+        drawn.taken[d] |= bit;
+        drawn.taken[7 - d] |= bit.Shift(kDelta[d]);
+        drawn.frontier = drawn.sure;
+        if (!Escapes(drawn, holds, allHolds, depth - 1)) return false;
+        w.Keep(bit, d, kDelta[d]);
+        w.frontier = w.sure;
+        return Escapes(w, holds, allHolds, depth - 1);
+      }
     }
     return false;
   }
+}
+
+// Can the lines of `lines` (each given both ways) all lie on one path
+// from one point of `ends` to the other? They
+// must close no cycle, and when they already join the two, no line may be
+// left over. -1: they cannot; 1: they can, and they are the whole path;
+// 0: they can.
+int TFastSearch::PathShape(const TBits* lines, TBits ends) {
+  uint8_t parent[Rows * Cols];
+  TBits seen;
+  const auto find = [&](int q) {
+    while (parent[q] != q) q = parent[q] = parent[parent[q]];
+    return q;
+  };
+  const auto add = [&](int q) {
+    if (seen.Has(q)) return;
+    seen |= TBits::Point(q);
+    parent[q] = static_cast<uint8_t>(q);
+  };
+  int count = 0;
+  for (int d = 4; d < 8; ++d) {
+    for (TBits at = lines[d]; !at.Empty();) {
+      const int x = at.Lowest();
+      at &= ~TBits::Point(x);
+      const int y = x + kDelta[d];
+      add(x);
+      add(y);
+      const int rx = find(x), ry = find(y);
+      if (rx == ry) return -1;  // a cycle
+      parent[rx] = static_cast<uint8_t>(ry);
+      ++count;
+    }
+  }
+  const int p = ends.Lowest(), a = (ends & ~TBits::Point(p)).Lowest();
+  if (!seen.Has(p) || !seen.Has(a) || find(p) != find(a)) return 0;
+  // Every line must be on the way from p to a: the path is all there.
+  const int root = find(p);
+  int joined = 0;
+  for (int d = 4; d < 8; ++d)
+    for (TBits at = lines[d]; !at.Empty();) {
+      const int x = at.Lowest();
+      at &= ~TBits::Point(x);
+      joined += find(x) == root;
+    }
+  return joined == count ? 1 : -1;
 }
 
 // The points of `region` that a path through it can pass: the points of
