@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "opponents/bits.h"
 #include "opponents/search.h"
@@ -57,7 +58,8 @@ class TFastSearch {
         terminated_(terminated),
         stats_(stats),
         stopAfter_(stats ? stats->StopAfter : 0),
-        secondLookAfter_(stats ? stats->SecondLookAfter : TSearchStats{}.SecondLookAfter) {}
+        secondLookAfter_(stats ? stats->SecondLookAfter : TSearchStats{}.SecondLookAfter),
+        deepSplitAfter_(stats ? stats->DeepSplitAfter : TSearchStats{}.DeepSplitAfter) {}
 
   // The fast search relies on the standard Directions table (it decides
   // the order; the floods use the eight neighbours).
@@ -288,10 +290,13 @@ class TFastSearch {
       surviving[7 - d] |= far;
     }
   };
-  // How often Escapes may split into cases, one within another.
-  static constexpr int kSplitDepth = 4;
+  // How often Escapes may split into cases, one within another: deeper
+  // once the search has grown large (see TSearchStats::DeepSplitAfter).
+  static constexpr int kSplitDepth = 5;
+  static constexpr int kDeepSplitDepth = 8;
   bool Escapes(TWays& w, TBits holds, TBits allHolds, int depth) const;
   static int PathShape(const TBits* lines, TBits ends);
+  uint64_t WaysKey(int e, int a, int p, TBits holds, TBits allHolds, const TWays& w) const;
   TBits Passable(TBits region, TBits keep, const TBits* usable, TBits* linked) const;
   bool ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits region, const TBits* lasting,
                       int p) const;
@@ -453,6 +458,7 @@ class TFastSearch {
   TSearchStats* const stats_;
   const uint64_t stopAfter_;
   const uint64_t secondLookAfter_;  // see Refuted
+  const uint64_t deepSplitAfter_;   // see ShortWaysCover
 
   TBits open_[8];  // [d]: points whose line in direction d is undrawn and on the board
   TBits touched_;  // Visited
@@ -460,6 +466,9 @@ class TFastSearch {
   TBits marks_;    // PathMarks
   // How Medium's second look has fared in this search (see Refuted).
   mutable struct { uint64_t Tries = 0, Proved = 0, Skipped = 0; } looks_;
+  // Ways out that Escapes could not prove, by WaysKey (see ShortWaysCover).
+  static constexpr uint64_t kFailedSlots = 1 << 14;
+  mutable std::unique_ptr<uint64_t[]> failed_;
   TBits settled_;            // end points shown to be no better than the best (Medium)
   int best_ = kNoBest;       // key of the best end point or score so far
   bool rush_ = false;        // a goal is reachable: the first goal path is the move

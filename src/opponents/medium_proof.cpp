@@ -272,10 +272,46 @@ bool TFastSearch::ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits re
       ways.surviving[d] = open_[d] & ~ways.drawable[d];
     }
     ways.sure = ways.frontier = others & expand_;
-    const bool escapes = Escapes(ways, holds, allHolds, kSplitDepth);
+    // The same ways out fail again and again while the search tries one
+    // path after another far away: a proof that failed for the same
+    // points, lines and holding points around e is not tried again.
+    // Skipping a proof only means searching on, so a clash in the table
+    // costs time, never a move.
+    const uint64_t key = WaysKey(e, a, p, holds, allHolds, ways);
+    if (!failed_) failed_ = std::make_unique<uint64_t[]>(kFailedSlots);
+    uint64_t& slot = failed_[key % kFailedSlots];
+    if (slot == key) return false;
+    const bool escapes =
+        Escapes(ways, holds, allHolds, nodes_ >= deepSplitAfter_ ? kDeepSplitDepth : kSplitDepth);
+    if (!escapes) slot = key;
     if (!escapes) return false;  // this last step may cut e off
   }
   return true;
+}
+
+// What the ways out of e for the last step from a depend on near e: the
+// lines at the touched points that do not hold and at their neighbours,
+// which of those hold, and p when it is among them. Never 0.
+uint64_t TFastSearch::WaysKey(int e, int a, int p, TBits holds, TBits allHolds,
+                              const TWays& w) const {
+  const TBits window = (expand_ & ~holds) | TBits::Point(e);
+  const TBits edge = Neighbours(window) | window;
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  const auto mix = [&h](TBits b) {
+    uint64_t words[2];
+    std::memcpy(words, &b, sizeof words);
+    for (const uint64_t x : words) h ^= x + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  };
+  mix(TBits::Point(e));
+  mix(TBits::Point(a));
+  mix(edge.Has(p) ? TBits::Point(p) : TBits{});
+  mix(allHolds & edge);
+  mix(w.sure);
+  for (int d = 0; d < 8; ++d) {
+    mix(w.drawable[d] & edge);
+    mix(w.surviving[d] & edge);
+  }
+  return h | 1;
 }
 
 // Does the human surely get from `ways.sure` into `holds` (or `allHolds`
@@ -306,7 +342,10 @@ bool TFastSearch::Escapes(TWays& w, TBits holds, TBits allHolds, int depth) cons
     if (!thrice.Empty() || !(twice & w.ends).Empty()) return true;
     // Those lines lie on one path: they close no cycle, and once they join
     // p to a they are the whole path, so every other line survives.
-    const int shape = PathShape(forced, w.ends);
+    // (A cycle needs three points with two such lines; the whole path, a
+    // line at p and one at a.)
+    const int shape =
+        (twice.Count() < 3 && (once & w.ends) != w.ends) ? 0 : PathShape(forced, w.ends);
     if (shape < 0) return true;
     if (shape > 0) {
       bool kept = false;

@@ -58,6 +58,7 @@ TEST_F(BenchPositionsTest, EveryLevelAgreesWithTheLiteralSearchWhereItIsQuick) {
         if (options.LimitReached) continue;
         TSearchStats eager;
         eager.SecondLookAfter = 0;
+        eager.DeepSplitAfter = 0;
         for (TSearchStats* stats : {static_cast<TSearchStats*>(nullptr), &eager})
           EXPECT_EQ(Differences(level, Observe(RunSearch, level, *board, stats), plain), "")
               << "line " << p.Line << " " << LevelName(level) << " pick " << pick
@@ -87,6 +88,7 @@ TEST(MediumTailTest, TheSecondLookKeepsEveryAnswer) {
     TSearchStats never, eager;
     never.SecondLookAfter = UINT64_MAX;
     eager.SecondLookAfter = 0;
+    eager.DeepSplitAfter = 0;
     const TOutcome without = Observe(RunSearch, TLevel::Medium, *board, &never);
     EXPECT_EQ(
         Differences(TLevel::Medium, Observe(RunSearch, TLevel::Medium, *board, &eager), without),

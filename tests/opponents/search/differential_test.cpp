@@ -66,10 +66,11 @@ TEST_P(DifferentialTest, AgreesWithTheLiteralSearch) {
     const TOutcome fast = Observe(RunSearch, c.Level, *board);
     ASSERT_EQ(Differences(c.Level, fast, plain), "")
         << "record " << record << " (seed " << seed << ")";
-    // Small positions end before Medium's second look would start: once
-    // more with it taken from the first point.
+    // Small positions end before Medium's second look (and its deeper case
+    // splits) would start: once more with both taken from the first point.
     TSearchStats eager;
     eager.SecondLookAfter = 0;
+    eager.DeepSplitAfter = 0;
     ASSERT_EQ(Differences(c.Level, Observe(RunSearch, c.Level, *board, &eager), plain), "")
         << "record " << record << " (seed " << seed << "), second look from the start";
     ++compared;
@@ -106,10 +107,12 @@ TEST_P(DifferentialTest, AStoppedSearchHoldsOneOfTheLiteralSearchsBestPaths) {
     const auto succession = LiteralSuccession(c.Level, *board, 100000);
     if (!succession) continue;
     ++positions;
-    // Half the positions with Medium's second look taken from the start.
+    // Half the positions with Medium's second look, deep splits and all,
+    // taken from the start.
     const uint64_t secondLook = seed % 2 ? 0 : TSearchStats{}.SecondLookAfter;
     TSearchStats full;
     full.SecondLookAfter = secondLook;
+    full.DeepSplitAfter = secondLook ? TSearchStats{}.DeepSplitAfter : 0;
     Observe(RunSearch, c.Level, *board, &full);
     int last = 0;
     const uint64_t step = full.Nodes / 300 + 1;
@@ -117,6 +120,7 @@ TEST_P(DifferentialTest, AStoppedSearchHoldsOneOfTheLiteralSearchsBestPaths) {
       TSearchStats stats;
       stats.StopAfter = n;
       stats.SecondLookAfter = secondLook;
+      stats.DeepSplitAfter = full.DeepSplitAfter;
       const TOutcome o = Observe(RunSearch, c.Level, *board, &stats);
       const int k = SuccessionIndex(c.Level, *succession, o);
       ASSERT_GE(k, last) << "record " << record << " stopped after " << n;
