@@ -297,6 +297,30 @@ class TFastSearch {
   bool Escapes(TWays& w, TBits holds, TBits allHolds, int depth) const;
   static int PathShape(const TBits* lines, TBits ends);
   uint64_t WaysKey(int e, int a, int p, TBits holds, TBits allHolds, const TWays& w) const;
+  // The exact search of the pocket around an end point (see PocketCovered).
+  struct TPocket {
+    int e = 0, a = 0, p = -1;
+    TBits inside, border, usable, doors, allHolds;
+    int steps = 0;
+  };
+  static constexpr int kPocketPoints = 24;
+  static constexpr int kPocketSteps = 50000;
+  static constexpr uint64_t kPocketSlots = 1 << 12;
+  // A pocket and what its search found, kept whole in PocketCovered's table.
+  struct TPocketState {
+    TBits bits[12];  // inside, usable, doors, holding neighbours, lines
+    uint8_t e = 0, a = 0, p = 0;
+    bool known = false, covered = false;
+    bool Same(const TPocketState& o) const {
+      if (e != o.e || a != o.a || p != o.p) return false;
+      for (int i = 0; i < 12; ++i)
+        if (!(bits[i] == o.bits[i])) return false;
+      return true;
+    }
+  };
+  bool PocketCovered(int e, int a, int p, TBits region, TBits allHolds) const;
+  bool PocketEnd(TPocket& k, TBits* drawn) const;
+  bool PocketWalk(TPocket& k, TBits* drawn, TBits used, int at, int after) const;
   TBits Passable(TBits region, TBits keep, const TBits* usable, TBits* linked) const;
   bool ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits region, const TBits* lasting,
                       int p) const;
@@ -469,6 +493,7 @@ class TFastSearch {
   // Ways out that Escapes could not prove, by WaysKey (see ShortWaysCover).
   static constexpr uint64_t kFailedSlots = 1 << 14;
   mutable std::unique_ptr<uint64_t[]> failed_;
+  mutable std::unique_ptr<TPocketState[]> pockets_;
   TBits settled_;            // end points shown to be no better than the best (Medium)
   int best_ = kNoBest;       // key of the best end point or score so far
   bool rush_ = false;        // a goal is reachable: the first goal path is the move

@@ -283,10 +283,192 @@ bool TFastSearch::ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits re
     if (slot == key) return false;
     const bool escapes =
         Escapes(ways, holds, allHolds, nodes_ >= deepSplitAfter_ ? kDeepSplitDepth : kSplitDepth);
+    if (!escapes && nodes_ >= deepSplitAfter_ && PocketCovered(e, a, p, region, allHolds)) continue;
     if (!escapes) slot = key;
     if (!escapes) return false;  // this last step may cut e off
   }
   return true;
+}
+
+// The pocket around e: the touched points that do not hold, which the
+// human could walk from e, and the holding points next to them. A path
+// from p to e passes the pocket in pieces, each coming in from a holding
+// point and going back out to one, but the last, which ends with the step
+// from a to e. Is there a set of such pieces that leaves the human no way
+// from e out of the pocket? The search of every such set is exact for the
+// pocket and knows nothing of the rest of the board, so its answer holds
+// for every path far away that leaves the pocket as it is, and it is kept
+// by the pocket's state. Too large a pocket or search is not tried.
+bool TFastSearch::PocketCovered(int e, int a, int p, TBits region, TBits allHolds) const {
+  TPocket k;
+  k.e = e;
+  k.a = a;
+  k.allHolds = allHolds;
+  // The human's points: a flood from e through touched points that do not
+  // hold (a line into a holding point is a way out, not a way on).
+  TBits inside, frontier = TBits::Point(e);
+  while (!frontier.Empty()) {
+    const TBits next = Spread(frontier) & expand_ & ~allHolds & ~inside;
+    inside |= next;
+    frontier = next;
+  }
+  if (inside.Count() > kPocketPoints) return false;
+  k.inside = inside;
+  k.border = Neighbours(inside | TBits::Point(e)) & allHolds & expand_;
+  // Where the path may go: points of the region not yet on it (p is).
+  const TBits free = (region & ~marks_) | TBits::Point(p);
+  k.usable = inside & free;
+  k.doors = k.border & free;
+  k.p = (inside | k.border).Has(p) ? p : -1;
+  if (!k.usable.Has(a) && !k.doors.Has(a)) return true;  // no path ends with this step
+  // The answer depends on nothing else: the table keeps whole states, so a
+  // state is never mistaken for another.
+  TPocketState state;
+  state.e = static_cast<uint8_t>(e);
+  state.a = static_cast<uint8_t>(a);
+  state.p = static_cast<uint8_t>(k.p >= 0 ? k.p : Rows * Cols);
+  state.bits[0] = inside;
+  state.bits[1] = k.usable;
+  state.bits[2] = k.doors;
+  state.bits[3] = allHolds & Neighbours(inside | TBits::Point(e));
+  const TBits edge = inside | TBits::Point(e);
+  for (int d = 0; d < 8; ++d) state.bits[4 + d] = open_[d] & edge;
+  uint64_t h = 0x51ED270B27A4B9E5ull ^ (uint64_t{state.e} << 16 | uint64_t{state.a} << 8 | state.p);
+  for (const TBits& b : state.bits) {
+    uint64_t words[2];
+    std::memcpy(words, &b, sizeof words);
+    for (const uint64_t x : words) h ^= x + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  }
+  if (!pockets_) pockets_ = std::make_unique<TPocketState[]>(kPocketSlots);
+  TPocketState& slot = pockets_[h % kPocketSlots];
+  if (slot.known && slot.Same(state)) return slot.covered;
+  k.steps = kPocketSteps;
+  TBits drawn[8];
+  bool trapped;
+  if (k.p >= 0 && inside.Has(k.p)) {
+    trapped = k.p == a ? PocketEnd(k, drawn) : PocketWalk(k, drawn, TBits::Point(k.p), k.p, -1);
+  } else {
+    trapped = PocketWalk(k, drawn, TBits{}, -1, -1);
+  }
+  state.known = true;
+  state.covered = !trapped;
+  slot = state;
+  return state.covered;
+}
+
+// The path ends with the step from a to e: is the human shut in?
+bool TFastSearch::PocketEnd(TPocket& k, TBits* drawn) const {
+  TBits open[8];
+  for (int d = 0; d < 8; ++d) open[d] = open_[d] & ~drawn[d];
+  for (int d = 0; d < 8; ++d)
+    if (k.e + kDelta[d] == k.a) {
+      open[d] &= ~TBits::Point(k.e);
+      open[7 - d] &= ~TBits::Point(k.a);
+    }
+  TBits seen = TBits::Point(k.e), frontier = seen;
+  while (!frontier.Empty()) {
+    TBits next;
+    for (int d = 0; d < 8; ++d) next |= (frontier & open[d]).Shift(kDelta[d]);
+    if (!(next & k.allHolds).Empty()) return false;
+    frontier = next & k.inside & ~seen;
+    seen |= frontier;
+  }
+  return true;
+}
+
+// Pieces of the path inside the pocket: `at` is where the current piece
+// stands (-1 between pieces), `used` the pocket points passed, `drawn` the
+// lines drawn. Does some way of going on shut the human in? Pieces after
+// the first that end on a holding point are taken in the order of the
+// line they come in by (`after`), so each set of pieces is met once.
+bool TFastSearch::PocketWalk(TPocket& k, TBits* drawn, TBits used, int at, int after) const {
+  if (--k.steps < 0) return true;  // too large: assume the worst
+  // Lines no piece can draw any more: at a point passed and left, or at a
+  // point the path cannot use. If they already lead the human out, no set
+  // of pieces from here shuts him in.
+  {
+    const TBits done = (used & ~(at >= 0 ? TBits::Point(at) : TBits{})) | (k.inside & ~k.usable);
+    TBits fixed[8];
+    for (int d = 0; d < 8; ++d) {
+      const TBits far = done.Shift(-kDelta[d]);
+      fixed[d] = open_[d] & ~drawn[d] & (done | far);
+      if (k.e + kDelta[d] == k.a) fixed[d] &= ~TBits::Point(k.e);
+      if (k.a + kDelta[d] == k.e) fixed[d] &= ~TBits::Point(k.a);
+    }
+    TBits seen = TBits::Point(k.e), frontier = seen;
+    // e's own lines: only a's is drawn.
+    TBits next;
+    for (int d = 0; d < 8; ++d)
+      if (open_[d].Has(k.e) && k.e + kDelta[d] != k.a) next |= TBits::Point(k.e + kDelta[d]);
+    if (!(next & k.allHolds).Empty()) return false;
+    frontier = next & k.inside;
+    seen |= frontier;
+    while (!frontier.Empty()) {
+      TBits step;
+      for (int d = 0; d < 8; ++d) step |= (frontier & fixed[d]).Shift(kDelta[d]);
+      if (!(step & k.allHolds).Empty()) return false;
+      frontier = step & k.inside & ~seen;
+      seen |= frontier;
+    }
+  }
+  if (at == k.a) return PocketEnd(k, drawn);
+  const auto draw = [drawn](int x, int d, bool on) {
+    const TBits bx = TBits::Point(x), by = TBits::Point(x + kDelta[d]);
+    if (on) {
+      drawn[d] |= bx;
+      drawn[7 - d] |= by;
+    } else {
+      drawn[d] &= ~bx;
+      drawn[7 - d] &= ~by;
+    }
+  };
+  if (at < 0) {
+    // Between pieces: the last piece may come straight from outside to a
+    // (a holding point itself), or a piece comes in by a door line.
+    if (k.doors.Has(k.a) && !k.inside.Has(k.a) && PocketEnd(k, drawn)) return true;
+    for (int x = 0; x < Rows * Cols; ++x) {
+      if (!k.usable.Has(x) || used.Has(x)) continue;
+      for (int d = 0; d < 8; ++d) {
+        if (!open_[d].Has(x) || drawn[d].Has(x)) continue;
+        const int b = x + kDelta[d];
+        if (!k.doors.Has(b)) continue;
+        // The piece that ends at a may come at any time; the others in order.
+        const int order = x * 8 + d;
+        draw(x, d, true);
+        const bool trap =
+            PocketWalk(k, drawn, used | TBits::Point(x), x, order <= after ? -2 - order : order);
+        draw(x, d, false);
+        if (trap) return true;
+      }
+    }
+    return false;
+  }
+  // Inside at `at`: on to a pocket point, or out through a door. A piece
+  // that came in out of order (after < -1) must end at a.
+  const bool mustEnd = after < -1;
+  for (int d = 0; d < 8; ++d) {
+    if (!open_[d].Has(at) || drawn[d].Has(at)) continue;
+    const int y = at + kDelta[d];
+    if (y == k.e) continue;
+    if (k.usable.Has(y) && !used.Has(y)) {
+      draw(at, d, true);
+      const bool trap = PocketWalk(k, drawn, used | TBits::Point(y), y, after);
+      draw(at, d, false);
+      if (trap) return true;
+    } else if (y == k.a && k.doors.Has(y)) {
+      // Out to a, a holding point, and on to e: the path ends.
+      draw(at, d, true);
+      const bool trap = PocketEnd(k, drawn);
+      draw(at, d, false);
+      if (trap) return true;
+    } else if (!mustEnd && k.doors.Has(y)) {
+      draw(at, d, true);
+      const bool trap = PocketWalk(k, drawn, used, -1, after);
+      draw(at, d, false);
+      if (trap) return true;
+    }
+  }
+  return false;
 }
 
 // What the ways out of e for the last step from a depend on near e: the
