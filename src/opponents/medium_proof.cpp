@@ -382,7 +382,7 @@ bool TFastSearch::PocketEnd(TPocket& k, TBits* drawn) const {
 // the first that end on a holding point are taken in the order of the
 // line they come in by (`after`), so each set of pieces is met once.
 bool TFastSearch::PocketWalk(TPocket& k, TBits* drawn, TBits used, int at, int after) const {
-  if (--k.steps < 0) return true;  // too large: assume the worst
+  if (--k.steps < 0 || Stopped()) return true;  // too large, or stopped: assume the worst
   // Lines no piece can draw any more: at a point passed and left, or at a
   // point the path cannot use. If they already lead the human out, no set
   // of pieces from here shuts him in.
@@ -501,6 +501,9 @@ uint64_t TFastSearch::WaysKey(int e, int a, int p, TBits holds, TBits allHolds,
 // step from a? See ShortWaysCover. `depth` bounds how often the path's
 // choice at a point is split into its cases.
 bool TFastSearch::Escapes(TWays& w, TBits holds, TBits allHolds, int depth) const {
+  // A Force or New must not wait for a deep split: proving nothing only
+  // lets the search go on to its next point, where it stops.
+  if (Stopped()) return false;
   for (;;) {
     while (!w.frontier.Empty()) {
       TBits next;
