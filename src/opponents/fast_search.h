@@ -319,7 +319,8 @@ class TFastSearch {
     }
   };
   bool PocketCovered(int e, int a, int p, TBits region, TBits allHolds) const;
-  bool PocketEnd(TPocket& k, TBits* drawn) const;
+  bool PocketEnd(const TPocket& k, const TBits* drawn) const;
+  bool PocketOut(const TPocket& k, TBits* lines) const;
   bool PocketWalk(TPocket& k, TBits* drawn, TBits used, int at, int after) const;
   TBits Passable(TBits region, TBits keep, const TBits* usable, TBits* linked) const;
   bool ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits region, const TBits* lasting,

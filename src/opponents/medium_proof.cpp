@@ -357,23 +357,29 @@ bool TFastSearch::PocketCovered(int e, int a, int p, TBits region, TBits allHold
 }
 
 // The path ends with the step from a to e: is the human shut in?
-bool TFastSearch::PocketEnd(TPocket& k, TBits* drawn) const {
-  TBits open[8];
-  for (int d = 0; d < 8; ++d) open[d] = open_[d] & ~drawn[d];
+bool TFastSearch::PocketEnd(const TPocket& k, const TBits* drawn) const {
+  TBits lines[8];
+  for (int d = 0; d < 8; ++d) lines[d] = open_[d] & ~drawn[d];
+  return !PocketOut(k, lines);
+}
+
+// Does the human get from e out of the pocket along `lines` (but a's line
+// to e)?
+bool TFastSearch::PocketOut(const TPocket& k, TBits* lines) const {
   for (int d = 0; d < 8; ++d)
     if (k.e + kDelta[d] == k.a) {
-      open[d] &= ~TBits::Point(k.e);
-      open[7 - d] &= ~TBits::Point(k.a);
+      lines[d] &= ~TBits::Point(k.e);
+      lines[7 - d] &= ~TBits::Point(k.a);
     }
   TBits seen = TBits::Point(k.e), frontier = seen;
   while (!frontier.Empty()) {
     TBits next;
-    for (int d = 0; d < 8; ++d) next |= (frontier & open[d]).Shift(kDelta[d]);
-    if (!(next & k.allHolds).Empty()) return false;
+    for (int d = 0; d < 8; ++d) next |= (frontier & lines[d]).Shift(kDelta[d]);
+    if (!(next & k.allHolds).Empty()) return true;
     frontier = next & k.inside & ~seen;
     seen |= frontier;
   }
-  return true;
+  return false;
 }
 
 // Pieces of the path inside the pocket: `at` is where the current piece
@@ -383,34 +389,14 @@ bool TFastSearch::PocketEnd(TPocket& k, TBits* drawn) const {
 // line they come in by (`after`), so each set of pieces is met once.
 bool TFastSearch::PocketWalk(TPocket& k, TBits* drawn, TBits used, int at, int after) const {
   if (--k.steps < 0 || Stopped()) return true;  // too large, or stopped: assume the worst
-  // Lines no piece can draw any more: at a point passed and left, or at a
-  // point the path cannot use. If they already lead the human out, no set
-  // of pieces from here shuts him in.
-  {
-    const TBits done = (used & ~(at >= 0 ? TBits::Point(at) : TBits{})) | (k.inside & ~k.usable);
-    TBits fixed[8];
-    for (int d = 0; d < 8; ++d) {
-      const TBits far = done.Shift(-kDelta[d]);
-      fixed[d] = open_[d] & ~drawn[d] & (done | far);
-      if (k.e + kDelta[d] == k.a) fixed[d] &= ~TBits::Point(k.e);
-      if (k.a + kDelta[d] == k.e) fixed[d] &= ~TBits::Point(k.a);
-    }
-    TBits seen = TBits::Point(k.e), frontier = seen;
-    // e's own lines: only a's is drawn.
-    TBits next;
-    for (int d = 0; d < 8; ++d)
-      if (open_[d].Has(k.e) && k.e + kDelta[d] != k.a) next |= TBits::Point(k.e + kDelta[d]);
-    if (!(next & k.allHolds).Empty()) return false;
-    frontier = next & k.inside;
-    seen |= frontier;
-    while (!frontier.Empty()) {
-      TBits step;
-      for (int d = 0; d < 8; ++d) step |= (frontier & fixed[d]).Shift(kDelta[d]);
-      if (!(step & k.allHolds).Empty()) return false;
-      frontier = step & k.inside & ~seen;
-      seen |= frontier;
-    }
-  }
+  // Lines no piece can draw any more: e's (but a's), and those at a point
+  // passed and left or at a point the path cannot use. If they already
+  // lead the human out, no set of pieces from here shuts him in.
+  const TBits done = (used & ~(at >= 0 ? TBits::Point(at) : TBits{})) | (k.inside & ~k.usable);
+  TBits fixed[8];
+  for (int d = 0; d < 8; ++d)
+    fixed[d] = open_[d] & ~drawn[d] & (done | done.Shift(-kDelta[d]) | TBits::Point(k.e));
+  if (PocketOut(k, fixed)) return false;
   if (at == k.a) return PocketEnd(k, drawn);
   const auto draw = [drawn](int x, int d, bool on) {
     const TBits bx = TBits::Point(x), by = TBits::Point(x + kDelta[d]);
