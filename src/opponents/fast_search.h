@@ -189,14 +189,18 @@ class TFastSearch {
     return terminated_.load(std::memory_order_relaxed) || (stopAfter_ && nodes_ >= stopAfter_);
   }
 
-  void Draw(int p, int d) {
-    open_[d] &= ~TBits::Point(p);
-    open_[7 - d] &= ~TBits::Point(p + kDelta[d]);
+  // Lines are kept as one set of points per direction, each line given
+  // both ways: at its point in direction d and at the far point in 7 - d.
+  static void AddLines(TBits* lines, TBits at, int d) {
+    lines[d] |= at;
+    lines[7 - d] |= at.Shift(kDelta[d]);
   }
-  void Erase(int p, int d) {
-    open_[d] |= TBits::Point(p);
-    open_[7 - d] |= TBits::Point(p + kDelta[d]);
+  static void RemoveLines(TBits* lines, TBits at, int d) {
+    lines[d] &= ~at;
+    lines[7 - d] &= ~at.Shift(kDelta[d]);
   }
+  void Draw(int p, int d) { RemoveLines(open_, TBits::Point(p), d); }
+  void Erase(int p, int d) { AddLines(open_, TBits::Point(p), d); }
 
   // Every point one undrawn line away from a point of `from`.
   TBits Spread(TBits from) const {
@@ -282,13 +286,12 @@ class TFastSearch {
     TBits sure, frontier;
     TBits ends;  // p and the path's last point before the end point
     // The line at each point of `at` in direction d survives.
-    void Keep(TBits at, int d, int delta) {
-      const TBits far = at.Shift(delta);
-      drawable[d] &= ~at;
-      drawable[7 - d] &= ~far;
-      surviving[d] |= at;
-      surviving[7 - d] |= far;
+    void Keep(TBits at, int d) {
+      RemoveLines(drawable, at, d);
+      AddLines(surviving, at, d);
     }
+    // The path takes the line at each point of `at` in direction d.
+    void Take(TBits at, int d) { AddLines(taken, at, d); }
   };
   // How often Escapes may split into cases, one within another: deeper
   // once the search has grown large (see TSearchStats::DeepSplitAfter).

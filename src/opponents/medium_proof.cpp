@@ -1,9 +1,21 @@
 // Medium's proof that a branch cannot beat the best score so far: the
 // human keeps a refuting reply from every end point, whatever path the
 // computer takes there.
+#include <cstring>
+
 #include "opponents/fast_search.h"
 
 namespace gridgoal {
+namespace {
+
+// Mixes a set of points into a running hash (for the tables of proofs).
+void Mix(uint64_t& h, TBits b) {
+  uint64_t words[2];
+  std::memcpy(words, &b, sizeof words);
+  for (const uint64_t x : words) h ^= x + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+}
+
+}  // namespace
 
 // Medium: does every end point below p leave the human a reply that is
 // no better for the computer than the best score so far, whatever path
@@ -281,11 +293,11 @@ bool TFastSearch::ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits re
     if (!failed_) failed_ = std::make_unique<uint64_t[]>(kFailedSlots);
     uint64_t& slot = failed_[key % kFailedSlots];
     if (slot == key) return false;
-    const bool escapes =
-        Escapes(ways, holds, allHolds, nodes_ >= deepSplitAfter_ ? kDeepSplitDepth : kSplitDepth);
-    if (!escapes && nodes_ >= deepSplitAfter_ && PocketCovered(e, a, p, region, allHolds)) continue;
-    if (!escapes) slot = key;
-    if (!escapes) return false;  // this last step may cut e off
+    const bool deep = nodes_ >= deepSplitAfter_;
+    if (Escapes(ways, holds, allHolds, deep ? kDeepSplitDepth : kSplitDepth)) continue;
+    if (deep && PocketCovered(e, a, p, region, allHolds)) continue;
+    slot = key;
+    return false;  // this last step may cut e off
   }
   return true;
 }
@@ -334,11 +346,7 @@ bool TFastSearch::PocketCovered(int e, int a, int p, TBits region, TBits allHold
   const TBits edge = inside | TBits::Point(e);
   for (int d = 0; d < 8; ++d) state.bits[4 + d] = open_[d] & edge;
   uint64_t h = 0x51ED270B27A4B9E5ull ^ (uint64_t{state.e} << 16 | uint64_t{state.a} << 8 | state.p);
-  for (const TBits& b : state.bits) {
-    uint64_t words[2];
-    std::memcpy(words, &b, sizeof words);
-    for (const uint64_t x : words) h ^= x + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-  }
+  for (const TBits& b : state.bits) Mix(h, b);
   if (!pockets_) pockets_ = std::make_unique<TPocketState[]>(kPocketSlots);
   TPocketState& slot = pockets_[h % kPocketSlots];
   if (slot.known && slot.Same(state)) return slot.covered;
@@ -367,10 +375,7 @@ bool TFastSearch::PocketEnd(const TPocket& k, const TBits* drawn) const {
 // to e)?
 bool TFastSearch::PocketOut(const TPocket& k, TBits* lines) const {
   for (int d = 0; d < 8; ++d)
-    if (k.e + kDelta[d] == k.a) {
-      lines[d] &= ~TBits::Point(k.e);
-      lines[7 - d] &= ~TBits::Point(k.a);
-    }
+    if (k.e + kDelta[d] == k.a) RemoveLines(lines, TBits::Point(k.e), d);
   TBits seen = TBits::Point(k.e), frontier = seen;
   while (!frontier.Empty()) {
     TBits next;
@@ -398,15 +403,12 @@ bool TFastSearch::PocketWalk(TPocket& k, TBits* drawn, TBits used, int at, int a
     fixed[d] = open_[d] & ~drawn[d] & (done | done.Shift(-kDelta[d]) | TBits::Point(k.e));
   if (PocketOut(k, fixed)) return false;
   if (at == k.a) return PocketEnd(k, drawn);
-  const auto draw = [drawn](int x, int d, bool on) {
-    const TBits bx = TBits::Point(x), by = TBits::Point(x + kDelta[d]);
-    if (on) {
-      drawn[d] |= bx;
-      drawn[7 - d] |= by;
-    } else {
-      drawn[d] &= ~bx;
-      drawn[7 - d] &= ~by;
-    }
+  // Does going on with the line at x in direction d drawn shut him in?
+  const auto with = [drawn](int x, int d, const auto& goOn) {
+    AddLines(drawn, TBits::Point(x), d);
+    const bool trap = goOn();
+    RemoveLines(drawn, TBits::Point(x), d);
+    return trap;
   };
   if (at < 0) {
     // Between pieces: the last piece may come straight from outside to a
@@ -420,11 +422,9 @@ bool TFastSearch::PocketWalk(TPocket& k, TBits* drawn, TBits used, int at, int a
         if (!k.doors.Has(b)) continue;
         // The piece that ends at a may come at any time; the others in order.
         const int order = x * 8 + d;
-        draw(x, d, true);
-        const bool trap =
-            PocketWalk(k, drawn, used | TBits::Point(x), x, order <= after ? -2 - order : order);
-        draw(x, d, false);
-        if (trap) return true;
+        const int next = order <= after ? -2 - order : order;
+        if (with(x, d, [&] { return PocketWalk(k, drawn, used | TBits::Point(x), x, next); }))
+          return true;
       }
     }
     return false;
@@ -437,21 +437,13 @@ bool TFastSearch::PocketWalk(TPocket& k, TBits* drawn, TBits used, int at, int a
     const int y = at + kDelta[d];
     if (y == k.e) continue;
     if (k.usable.Has(y) && !used.Has(y)) {
-      draw(at, d, true);
-      const bool trap = PocketWalk(k, drawn, used | TBits::Point(y), y, after);
-      draw(at, d, false);
-      if (trap) return true;
+      if (with(at, d, [&] { return PocketWalk(k, drawn, used | TBits::Point(y), y, after); }))
+        return true;
     } else if (y == k.a && k.doors.Has(y)) {
       // Out to a, a holding point, and on to e: the path ends.
-      draw(at, d, true);
-      const bool trap = PocketEnd(k, drawn);
-      draw(at, d, false);
-      if (trap) return true;
+      if (with(at, d, [&] { return PocketEnd(k, drawn); })) return true;
     } else if (!mustEnd && k.doors.Has(y)) {
-      draw(at, d, true);
-      const bool trap = PocketWalk(k, drawn, used, -1, after);
-      draw(at, d, false);
-      if (trap) return true;
+      if (with(at, d, [&] { return PocketWalk(k, drawn, used, -1, after); })) return true;
     }
   }
   return false;
@@ -465,19 +457,14 @@ uint64_t TFastSearch::WaysKey(int e, int a, int p, TBits holds, TBits allHolds,
   const TBits window = (expand_ & ~holds) | TBits::Point(e);
   const TBits edge = Neighbours(window) | window;
   uint64_t h = 0x9E3779B97F4A7C15ull;
-  const auto mix = [&h](TBits b) {
-    uint64_t words[2];
-    std::memcpy(words, &b, sizeof words);
-    for (const uint64_t x : words) h ^= x + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-  };
-  mix(TBits::Point(e));
-  mix(TBits::Point(a));
-  mix(edge.Has(p) ? TBits::Point(p) : TBits{});
-  mix(allHolds & edge);
-  mix(w.sure);
+  Mix(h, TBits::Point(e));
+  Mix(h, TBits::Point(a));
+  Mix(h, edge.Has(p) ? TBits::Point(p) : TBits{});
+  Mix(h, allHolds & edge);
+  Mix(h, w.sure);
   for (int d = 0; d < 8; ++d) {
-    mix(w.drawable[d] & edge);
-    mix(w.surviving[d] & edge);
+    Mix(h, w.drawable[d] & edge);
+    Mix(h, w.surviving[d] & edge);
   }
   return h | 1;
 }
@@ -524,7 +511,7 @@ bool TFastSearch::Escapes(TWays& w, TBits holds, TBits allHolds, int depth) cons
         const TBits rest = w.drawable[d] & ~forced[d];
         if (rest.Empty()) continue;
         kept = true;
-        w.Keep(rest, d, kDelta[d]);
+        w.Keep(rest, d);
       }
       if (kept) {
         w.frontier = w.sure;
@@ -549,8 +536,7 @@ bool TFastSearch::Escapes(TWays& w, TBits holds, TBits allHolds, int depth) cons
       const TBits add = w.drawable[d] & chained & ~forced[d];
       if (add.Empty()) continue;
       added = true;
-      w.taken[d] |= add;
-      w.taken[7 - d] |= add.Shift(kDelta[d]);
+      w.Take(add, d);
     }
     if (added) {
       w.frontier = w.sure;
@@ -564,7 +550,7 @@ bool TFastSearch::Escapes(TWays& w, TBits holds, TBits allHolds, int depth) cons
       const TBits freed = w.drawable[d] & full & ~forced[d];
       if (freed.Empty()) continue;
       more = true;
-      w.Keep(freed, d, kDelta[d]);
+      w.Keep(freed, d);
     }
     if (more) {
       // With fewer lines to draw, fewer points can be passed; when p or a
@@ -575,7 +561,7 @@ bool TFastSearch::Escapes(TWays& w, TBits holds, TBits allHolds, int depth) cons
       if ((joined & w.ends) != w.ends) return true;
       for (int d = 0; d < 8; ++d) {
         const TBits gone = w.drawable[d] & ~(alive & alive.Shift(-kDelta[d]));
-        if (!gone.Empty()) w.Keep(gone, d, kDelta[d]);
+        if (!gone.Empty()) w.Keep(gone, d);
       }
       w.frontier = w.sure;
       continue;
@@ -603,12 +589,10 @@ bool TFastSearch::Escapes(TWays& w, TBits holds, TBits allHolds, int depth) cons
         for (int i = 0; i < count; ++i) {
           TWays branch = w;
           for (int j = 0; j < count; ++j) {
-            if (j == i) {
-              branch.taken[choices[j]] |= bit;
-              branch.taken[7 - choices[j]] |= bit.Shift(kDelta[choices[j]]);
-            } else {
-              branch.Keep(bit, choices[j], kDelta[choices[j]]);
-            }
+            if (j == i)
+              branch.Take(bit, choices[j]);
+            else
+              branch.Keep(bit, choices[j]);
           }
           branch.frontier = branch.sure;
           if (!Escapes(branch, holds, allHolds, depth - 1)) return false;
@@ -627,11 +611,10 @@ bool TFastSearch::Escapes(TWays& w, TBits holds, TBits allHolds, int depth) cons
         if (out.Empty()) continue;
         const TBits bit = TBits::Point(out.Lowest());
         TWays drawn = w;
-        drawn.taken[d] |= bit;
-        drawn.taken[7 - d] |= bit.Shift(kDelta[d]);
+        drawn.Take(bit, d);
         drawn.frontier = drawn.sure;
         if (!Escapes(drawn, holds, allHolds, depth - 1)) return false;
-        w.Keep(bit, d, kDelta[d]);
+        w.Keep(bit, d);
         w.frontier = w.sure;
         return Escapes(w, holds, allHolds, depth - 1);
       }
