@@ -72,15 +72,17 @@ bool TFastSearch::Refuted(int p, TBits reach, TBits ends, TBits& settled) const 
   const bool secondLook = large && (looks_.Tries < 256 || looks_.Proved * 32 >= looks_.Tries ||
                                     ++looks_.Skipped % 32 == 0);
   TBits left = Uncovered(ends & ~refuting, refuting, region, lasting, p);
-  if (!secondLook && !left.Empty()) return false;
-  for (TBits own = ends & refuting; !own.Empty();) {
+  TBits own = ends & refuting;
+  while (!own.Empty() && (secondLook || left.Empty())) {
     const TBits e = TBits::Point(own.Lowest());
     own &= ~e;
     left |= Uncovered(e, refuting & ~e, region, lasting, p);
-    if (!secondLook && !left.Empty()) return false;
   }
   if (left.Empty()) return true;
-  return SecondLook(p, region, refuting, reachable, left, lasting, settled);
+  if (secondLook) return SecondLook(p, region, refuting, reachable, left, lasting, settled);
+  // The end points covered so far need no proof below.
+  settled = settled_ | (reachable & ~(left | own));
+  return false;
 }
 
 // A second look at the end points left, each with only the lines that a
