@@ -234,9 +234,16 @@ class TFastSearch {
     std::memcpy(&to.Steps[1], &steps_[1], sizeof(TPoint) * static_cast<size_t>(count));
   }
 
+  // What Medium has shown to be no better than the best so far, for every
+  // path on from the point where it was shown (see Refuted).
+  struct TSettled {
+    TBits ends;      // end points, whatever the path's last step
+    TBits steps[8];  // [d]: end points e, for the last step from e + kDelta[d]
+  };
+
   // May anything below the touched point p still change the outcome?
   template <TLevel L>
-  bool Matters(int p, TBits& settled) const {
+  bool Matters(int p, TSettled& settled) const {
     const TMasks& m = Masks();
     if (b_.OpeningPhase) {
       // Only a dead end can be skipped here; a step to an end point or a
@@ -270,13 +277,14 @@ class TFastSearch {
   };
 
   // The Medium proof (medium_proof.cpp).
-  bool Refuted(int p, TBits reach, TBits ends, TBits& settled) const;
+  bool Refuted(int p, TBits reach, TBits ends, TSettled& settled) const;
   void FindBlocks(int p, TBits region, TBlocks& b) const;
   void Visit(int u, TBits region, TBlocks& b) const;
   void RouteTo(TBits e, int p, TBits region, const TBlocks& b, TBits& route, TBits* lasting) const;
-  TBits Uncovered(TBits ends, TBits refuting, TBits region, const TBits* lasting, int p) const;
+  TBits Uncovered(TBits ends, TBits refuting, TBits region, const TBits* lasting, int p,
+                  TSettled& settled) const;
   bool SecondLook(int p, TBits region, TBits refuting, TBits reachable, TBits left, TBits* lasting,
-                  TBits& settled) const;
+                  TSettled& settled) const;
   // The short ways out of an end point for one choice of the path's last
   // step (see ShortWaysCover).
   struct TWays {
@@ -327,7 +335,9 @@ class TFastSearch {
   bool PocketWalk(TPocket& k, TBits* drawn, TBits used, int at, int after) const;
   TBits Passable(TBits region, TBits keep, const TBits* usable, TBits* linked) const;
   bool ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits region, const TBits* lasting,
-                      int p) const;
+                      int p, TSettled& settled) const;
+  bool StepCovered(int e, int a, TBits allHolds, TBits refuting, TBits region,
+                   const TBits* lasting, int p) const;
 
   template <TLevel L>
   void Search(int p, int count) {
@@ -344,9 +354,9 @@ class TFastSearch {
       Candidate<L>(count, p);
       return;
     }
-    TBits settled = settled_;
+    TSettled settled = settled_;
     if (b_.GameOver || !Matters<L>(p, settled)) return;
-    const TBits outer = settled_;
+    const TSettled outer = settled_;
     settled_ = settled;
     for (int d = 0; d < 8; ++d) {
       if (!open_[d].Has(p)) continue;
@@ -385,7 +395,7 @@ class TFastSearch {
       return;
     }
     if (rush_) return;
-    if (settled_.Has(p)) return;  // shown no better than the best above
+    if (settled_.ends.Has(p)) return;  // shown no better than the best above
     if constexpr (L == TLevel::Beginner) {
       if (KeyOf(p) > best_) {
         CopyPath(b_.ComputerPath, count, p, b_.CurrentPath.Steps[0]);
@@ -498,7 +508,7 @@ class TFastSearch {
   static constexpr uint64_t kFailedSlots = 1 << 14;
   mutable std::unique_ptr<uint64_t[]> failed_;
   mutable std::unique_ptr<TPocketState[]> pockets_;
-  TBits settled_;            // end points shown to be no better than the best (Medium)
+  TSettled settled_;
   int best_ = kNoBest;       // key of the best end point or score so far
   bool rush_ = false;        // a goal is reachable: the first goal path is the move
   TPoint lastScore_{8, 12};  // the score slot as the rules would hold it

@@ -37,11 +37,11 @@ void Mix(uint64_t& h, TBits b) {
 // one of the paths from here, and the best score only grows. So when the
 // answer is no, `settled` gets the end points that were shown covered,
 // and the search below does not look at them again.
-bool TFastSearch::Refuted(int p, TBits reach, TBits ends, TBits& settled) const {
+bool TFastSearch::Refuted(int p, TBits reach, TBits ends, TSettled& settled) const {
   const TMasks& m = Masks();
   if (best_ >= kStuckKey) return true;
   const TBits reachable = ends;
-  ends &= ~settled_;
+  ends &= ~settled_.ends;
   if (ends.Empty()) return true;
   TBits refuting = ~touched_ & m.keyAtMost[best_ + 1];
   if (best_ >= Key(3, 0)) refuting |= m.goal0;
@@ -71,17 +71,17 @@ bool TFastSearch::Refuted(int p, TBits reach, TBits ends, TBits& settled) const 
   // which keeps the count honest if the board below begins to pay.
   const bool secondLook = large && (looks_.Tries < 256 || looks_.Proved * 32 >= looks_.Tries ||
                                     ++looks_.Skipped % 32 == 0);
-  TBits left = Uncovered(ends & ~refuting, refuting, region, lasting, p);
+  TBits left = Uncovered(ends & ~refuting, refuting, region, lasting, p, settled);
   TBits own = ends & refuting;
   while (!own.Empty() && (secondLook || left.Empty())) {
     const TBits e = TBits::Point(own.Lowest());
     own &= ~e;
-    left |= Uncovered(e, refuting & ~e, region, lasting, p);
+    left |= Uncovered(e, refuting & ~e, region, lasting, p, settled);
   }
   if (left.Empty()) return true;
   if (secondLook) return SecondLook(p, region, refuting, reachable, left, lasting, settled);
   // The end points covered so far need no proof below.
-  settled = settled_ | (reachable & ~(left | own));
+  settled.ends = settled_.ends | (reachable & ~(left | own));
   return false;
 }
 
@@ -93,7 +93,7 @@ bool TFastSearch::Refuted(int p, TBits reach, TBits ends, TBits& settled) const 
 // outside those blocks survives too. Kept apart from Refuted so that the
 // blocks' tables weigh only on the points that take this look.
 bool TFastSearch::SecondLook(int p, TBits region, TBits refuting, TBits reachable, TBits left,
-                             TBits* lasting, TBits& settled) const {
+                             TBits* lasting, TSettled& settled) const {
   ++looks_.Tries;
   TBlocks blocks;
   FindBlocks(p, region, blocks);
@@ -103,9 +103,10 @@ bool TFastSearch::SecondLook(int p, TBits region, TBits refuting, TBits reachabl
     left &= ~bit;
     TBits route = TBits::Point(p);
     RouteTo(bit, p, region, blocks, route, lasting);
-    if (!Uncovered(bit, refuting.Has(e) ? refuting & ~bit : refuting, route, lasting, p).Empty()) {
+    if (!Uncovered(bit, refuting.Has(e) ? refuting & ~bit : refuting, route, lasting, p, settled)
+             .Empty()) {
       // Every end point but e and those not yet looked at again is covered.
-      settled = settled_ | (reachable & ~(left | bit));
+      settled.ends = settled_.ends | (reachable & ~(left | bit));
       return false;
     }
   }
@@ -179,7 +180,7 @@ void TFastSearch::RouteTo(TBits e, int p, TBits region, const TBlocks& b, TBits&
 
 // The end points of `ends` that `refuting` does not cover (see Refuted).
 TBits TFastSearch::Uncovered(TBits ends, TBits refuting, TBits region, const TBits* lasting,
-                             int p) const {
+                             int p, TSettled& settled) const {
   if (ends.Empty()) return ends;
   // `holds`: the refuting points, then every touched point from which the
   // human keeps a way to one of them, added in rounds: a point joins when
@@ -231,7 +232,7 @@ TBits TFastSearch::Uncovered(TBits ends, TBits refuting, TBits region, const TBi
   for (TBits rest = left; !rest.Empty();) {
     const int e = rest.Lowest();
     rest &= ~TBits::Point(e);
-    if (ShortWaysCover(e, holds, refuting, region, lasting, p)) left &= ~TBits::Point(e);
+    if (ShortWaysCover(e, holds, refuting, region, lasting, p, settled)) left &= ~TBits::Point(e);
   }
   return left;
 }
@@ -248,60 +249,71 @@ TBits TFastSearch::Uncovered(TBits ends, TBits refuting, TBits region, const TBi
 // rest of that reasoning is in Escapes). When a is p the path draws nothing
 // else, and the human's own flood decides.
 bool TFastSearch::ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits region,
-                                 const TBits* lasting, int p) const {
+                                 const TBits* lasting, int p, TSettled& settled) const {
   const TBits bit = TBits::Point(e);
-  const TBits holds = allHolds & expand_;
-  const TBits neighbours = Neighbours(bit);
-  for (TBits from = neighbours & region; !from.Empty();) {
+  for (TBits from = Neighbours(bit) & region; !from.Empty();) {
     const int a = from.Lowest();
     from &= ~TBits::Point(a);
-    const TBits others = neighbours & ~TBits::Point(a);
-    if (!(others & holds).Empty()) continue;  // straight to a holding point
-    if (a == p) {
-      // The path steps from p straight to e and draws nothing else: the
-      // human's own flood from e says whether a refuting point is left.
-      int d = 0;
-      while (!(open_[d].Has(p) && p + kDelta[d] == e)) ++d;
-      // Drawn for the flood and erased again: the board is as it was.
-      TFastSearch& self = const_cast<TFastSearch&>(*this);
-      self.Draw(p, d);
-      const bool out = !(Flood(e, bit) & refuting).Empty();
-      self.Erase(p, d);
-      if (out) continue;
-      return false;
-    }
-    const TBits ends = TBits::Point(p) | TBits::Point(a);
-    TBits linked;
-    TBits inner[8];
-    for (int d = 0; d < 8; ++d) inner[d] = open_[d] & ~lasting[d];
-    const TBits passable = Passable(region, ends, inner, &linked);
-    if ((linked & ends) != ends) continue;  // no path from p ends with this step
-    // The lines this path may draw: inside the region, between two points
-    // it can pass. The human walks every other line for sure, so from e's
-    // touched neighbours (a apart) he reaches `sure` whatever the path does.
-    TWays ways;
-    ways.ends = ends;
-    for (int d = 0; d < 8; ++d) {
-      ways.drawable[d] = open_[d] & ~lasting[d] & passable & passable.Shift(-kDelta[d]);
-      ways.surviving[d] = open_[d] & ~ways.drawable[d];
-    }
-    ways.sure = ways.frontier = others & expand_;
-    // The same ways out fail again and again while the search tries one
-    // path after another far away: a proof that failed for the same
-    // points, lines and holding points around e is not tried again.
-    // Skipping a proof only means searching on, so a clash in the table
-    // costs time, never a move.
-    const uint64_t key = WaysKey(e, a, p, holds, allHolds, ways);
-    if (!failed_) failed_ = std::make_unique<uint64_t[]>(kFailedSlots);
-    uint64_t& slot = failed_[key % kFailedSlots];
-    if (slot == key) return false;
-    const bool deep = nodes_ >= deepSplitAfter_;
-    if (Escapes(ways, holds, allHolds, deep ? kDeepSplitDepth : kSplitDepth)) continue;
-    if (deep && PocketCovered(e, a, p, region, allHolds)) continue;
-    slot = key;
-    return false;  // this last step may cut e off
+    int d = 0;
+    while (e + kDelta[d] != a) ++d;
+    // A last step shown covered above stays covered (see Refuted), and so
+    // do those shown here, in the branches below.
+    if (settled.steps[d].Has(e)) continue;
+    if (!StepCovered(e, a, allHolds, refuting, region, lasting, p)) return false;
+    settled.steps[d] |= bit;
   }
   return true;
+}
+
+// ShortWaysCover for the path's last step from a.
+bool TFastSearch::StepCovered(int e, int a, TBits allHolds, TBits refuting, TBits region,
+                              const TBits* lasting, int p) const {
+  const TBits bit = TBits::Point(e);
+  const TBits holds = allHolds & expand_;
+  const TBits others = Neighbours(bit) & ~TBits::Point(a);
+  if (!(others & holds).Empty()) return true;  // straight to a holding point
+  if (a == p) {
+    // The path steps from p straight to e and draws nothing else: the
+    // human's own flood from e says whether a refuting point is left.
+    int d = 0;
+    while (!(open_[d].Has(p) && p + kDelta[d] == e)) ++d;
+    // Drawn for the flood and erased again: the board is as it was.
+    TFastSearch& self = const_cast<TFastSearch&>(*this);
+    self.Draw(p, d);
+    const bool out = !(Flood(e, bit) & refuting).Empty();
+    self.Erase(p, d);
+    return out;
+  }
+  const TBits ends = TBits::Point(p) | TBits::Point(a);
+  TBits linked;
+  TBits inner[8];
+  for (int d = 0; d < 8; ++d) inner[d] = open_[d] & ~lasting[d];
+  const TBits passable = Passable(region, ends, inner, &linked);
+  if ((linked & ends) != ends) return true;  // no path from p ends with this step
+  // The lines this path may draw: inside the region, between two points
+  // it can pass. The human walks every other line for sure, so from e's
+  // touched neighbours (a apart) he reaches `sure` whatever the path does.
+  TWays ways;
+  ways.ends = ends;
+  for (int d = 0; d < 8; ++d) {
+    ways.drawable[d] = open_[d] & ~lasting[d] & passable & passable.Shift(-kDelta[d]);
+    ways.surviving[d] = open_[d] & ~ways.drawable[d];
+  }
+  ways.sure = ways.frontier = others & expand_;
+  // The same ways out fail again and again while the search tries one
+  // path after another far away: a proof that failed for the same
+  // points, lines and holding points around e is not tried again.
+  // Skipping a proof only means searching on, so a clash in the table
+  // costs time, never a move.
+  const uint64_t key = WaysKey(e, a, p, holds, allHolds, ways);
+  if (!failed_) failed_ = std::make_unique<uint64_t[]>(kFailedSlots);
+  uint64_t& slot = failed_[key % kFailedSlots];
+  if (slot == key) return false;
+  const bool deep = nodes_ >= deepSplitAfter_;
+  if (Escapes(ways, holds, allHolds, deep ? kDeepSplitDepth : kSplitDepth)) return true;
+  if (deep && PocketCovered(e, a, p, region, allHolds)) return true;
+  slot = key;
+  return false;  // this last step may cut e off
 }
 
 // The pocket around e: the touched points that do not hold, which the
