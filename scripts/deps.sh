@@ -3,7 +3,7 @@
 # scripts/test adds what only the tests need.
 gridgoal_packages=(
   g++ cmake make pkg-config
-  qt6-base-dev qt6-base-private-dev qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-base-private-dev libgl-dev librsvg2-bin
   libsqlite3-dev
   libgtest-dev
   fp-utils

@@ -1,5 +1,6 @@
 #include "app/ui/icons.h"
 
+#include <QDir>
 #include <QFile>
 
 // Outside any namespace: the resources of a static library are registered
@@ -10,10 +11,21 @@ namespace gridgoal::ui {
 
 namespace {
 
-QIcon Icon(const char* name) {
+void RegisterResources() {
   static const bool registered = (InitIconResources(), true);
   (void)registered;
-  return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
+}
+
+// Every size the build rendered of the icon (icons/NAME-SIZE.png); the icon
+// picks the nearest for each use.
+QIcon Icon(const char* name) {
+  RegisterResources();
+  QIcon icon;
+  const QDir folder(QStringLiteral(":/icons"));
+  for (const QString& file :
+       folder.entryList({QStringLiteral("%1-*.png").arg(QLatin1String(name))}, QDir::Files))
+    icon.addFile(folder.filePath(file));
+  return icon;
 }
 
 }  // namespace
@@ -33,7 +45,7 @@ QPixmap CupPicture(int size) { return Icon("cup").pixmap(size, size); }
 QPixmap BannerPicture() { return Icon("banner").pixmap(400, 100); }
 
 QByteArray ProgramIconSvg() {
-  Icon("gridgoal");  // the resources registered
+  RegisterResources();
   QFile file(QStringLiteral(":/icons/gridgoal.svg"));
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -1,4 +1,5 @@
-// The program's icons, SVG files in the program's resources (icons.qrc).
+// The program's icons, in the program's resources at every size they are
+// used (rendered from SVG drawings when the program is built).
 #pragma once
 
 #include <QIcon>
