@@ -31,9 +31,10 @@
 //     pages have reached the store file, its journal ready to undo them;
 //     prints "ready" and waits to be killed.
 //   store_writer FILE turns TAG COUNT WAIT_MS
-//     with the lock wait set to WAIT_MS, writes \Turns's value TAG COUNT
-//     times as fast as it can, each its own transaction; prints the longest
-//     write in milliseconds; exit status 0 only when every write succeeded.
+//     with the lock wait set to WAIT_MS, creates the players TAG-0 ..
+//     TAG-<COUNT-1> as fast as it can, as the create dialog does; prints the
+//     longest creation in milliseconds; exit status 0 only when every one
+//     succeeded.
 //   store_writer FILE write KEY NAME TEXT
 //     prints "start", writes the value (creating KEY), prints "done".
 
@@ -164,11 +165,12 @@ int Run(const TRegistry& registry, const std::string& mode, const std::vector<st
   }
   if (mode == "turns") {
     TRegistry::SetLockWait(std::chrono::milliseconds(number(2)));
-    if (!registry.CreateKey(kRoot, "\\Turns")) return 1;
     std::chrono::steady_clock::duration longest{};
     for (int i = 0; i < number(1); ++i) {
       const auto start = std::chrono::steady_clock::now();
-      if (!registry.WriteInteger(kRoot, "\\Turns", args.at(0), i + 1)) return 1;
+      if (gridgoal::CreatePlayer(registry, args.at(0) + "-" + std::to_string(i), "pw") !=
+          gridgoal::TCreateOutcome::Created)
+        return 1;
       longest = std::max(longest, std::chrono::steady_clock::now() - start);
     }
     Say(std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count()));
