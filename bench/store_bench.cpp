@@ -6,7 +6,10 @@
 // Builds a store of N players (default 1,000) in a fresh folder below
 // FOLDER (default /dev/shm when there is one, else the temp folder), then
 // times, R times each (default 3) and reports the best:
-//   check   TRegistry::Check, the file check every gridgoal-reg command runs;
+//   check   TRegistry::Check, the file check (SQLite's integrity check) that
+//           every gridgoal-reg command runs;
+//   startup the game's whole start-up check (StartupCheck: that file check and
+//           the list tag);
 //   verify  VerifyPlayerStore, what `gridgoal-reg verify` prints from;
 //   login   a login's scan: one snapshot of the records, every record checked
 //           and its password read and decoded;
@@ -115,6 +118,10 @@ int main(int argc, char** argv) {
 
     size_t sound = 0;
     const double check = Best(options.Repeat, [&] { registry.Check(); });
+    const double startup = Best(options.Repeat, [&] {
+      std::string error;
+      if (StartupCheck(registry, error) != TStartupCheck::Passed) throw std::runtime_error("start-up check: " + error);
+    });
     const double verify = Best(options.Repeat, [&] {
       const TStoreCheck result = VerifyPlayerStore(registry);
       sound = 0;
@@ -152,6 +159,7 @@ int main(int argc, char** argv) {
     std::printf("players %d (best of %d)\n", options.Players, options.Repeat);
     std::printf("build   %8.3f s\n", build);
     std::printf("check   %8.3f s\n", check);
+    std::printf("startup %8.3f s\n", startup);
     std::printf("verify  %8.3f s\n", verify);
     std::printf("login   %8.3f s\n", login);
     if (options.PerCall) std::printf("login per call %8.3f s\n", loginPerCall);

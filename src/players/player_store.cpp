@@ -233,7 +233,12 @@ TStartupCheck CheckPlayerList(const TRegistry& registry) {
 TStartupCheck StartupCheck(const TRegistry& registry, std::string& error) {
   try {
     registry.Check();
-    return CheckPlayerList(registry);
+    const TStartupCheck state = CheckPlayerList(registry);
+    // The program now holds data for this store (the current player, the
+    // time of the match in play): should the file go away meanwhile, that is
+    // said, and no empty store takes its place.
+    registry.RequireFile();
+    return state;
   } catch (const TRegistryError& e) {
     error = e.what();
     return TStartupCheck::Unusable;

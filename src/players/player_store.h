@@ -98,7 +98,9 @@ TStartupCheck CheckPlayerList(const TRegistry& registry);
 // The whole start-up check of the main window: the store file is checked
 // first; one that cannot be used is Unusable, with the message that names
 // the file and what is wrong in `error` (the program then ends and leaves
-// the file as it is). Otherwise as CheckPlayerList.
+// the file as it is). Otherwise as CheckPlayerList, and from then on the
+// store file is required (TRegistry::RequireFile): moved or deleted while
+// the program runs, it is reported as missing, never made anew.
 TStartupCheck StartupCheck(const TRegistry& registry, std::string& error);
 
 inline constexpr char kListRepairMessage[] =

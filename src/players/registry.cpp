@@ -144,8 +144,11 @@ TRegistry::TRegistry(std::string file) : File_(std::move(file)) {}
 void TRegistry::Check() const {
   RunInTransaction(File_, TAccess::Read, [&](TDb& db) {
     {
-      // The first finding is enough to say what is wrong, on one line.
-      TStatement check(File_, db.Db, "PRAGMA quick_check(1)");
+      // The full check: the quick one does not compare the indexes with
+      // their tables, and a store mixed from two files (a copy put over it
+      // with an old journal beside) can differ there alone. The first
+      // finding is enough to say what is wrong, on one line.
+      TStatement check(File_, db.Db, "PRAGMA integrity_check(1)");
       if (check.Step()) {
         std::string verdict = check.Bytes(0);
         if (verdict != "ok") {

@@ -29,6 +29,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -103,13 +104,40 @@ class TRegistry {
   static std::chrono::milliseconds LockWait();
   static void SetLockWait(std::chrono::milliseconds wait);
 
+  // Told, on the waiting thread, when an operation has waited for another
+  // process's lock for more than a moment (true) and when that wait is over
+  // (false): a program with windows shows that it is busy meanwhile. For the
+  // whole process; empty: nobody is told.
+  static void SetLockWaitNotice(std::function<void(bool waiting)> notice);
+
   const std::string& File() const { return File_; }
 
   // A full check of the file for use at start-up: that it is a registry of
-  // ours and that the database inside is sound. A missing file passes (it is
+  // ours and that the database inside is sound (SQLite's integrity check,
+  // indexes against their tables included). A missing file passes (it is
   // created by the first write). Throws TRegistryError; changes nothing
   // (except rolling back a write that a killed process left unfinished).
   void Check() const;
+
+  // From now on, in this process, the store file must be there: for a
+  // program that found (or made) its store and holds data meant for it. A
+  // file moved or deleted meanwhile is then an error for every operation
+  // ("is missing"), never "no store yet", and nothing makes it anew.
+  void RequireFile() const;
+
+  // A consistent copy of the whole store in `target`, taken in one read
+  // transaction while other processes go on using the store, and put in
+  // place in one step when it is whole (replacing a file of that name).
+  // Throws TRegistryError: no store, the target is the store itself or
+  // cannot be written (nothing is left at the target then).
+  void Backup(const std::string& target) const;
+
+  // Replaces the whole store by the copy in `source`, in one transaction,
+  // whatever journal a killed write left beside the store. The copy must be
+  // a sound registry of ours (read as Check() reads the store); `judge`
+  // then looks at it (throws to refuse it). Throws TRegistryError naming
+  // the file at fault; on any failure the store is as it was.
+  void Restore(const std::string& source, const std::function<void(const TRegistry& copy)>& judge = {}) const;
 
   // True when the key exists. Never creates anything.
   bool OpenKey(TRootKey root, const std::string& path) const;

@@ -13,9 +13,12 @@
 #include <filesystem>
 #include <list>
 #include <optional>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "players/registry_os.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -42,6 +45,31 @@ constexpr size_t kHeaderSize = 100;
 constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its zero
 
 std::atomic<int64_t> gLockWaitMs{15000};
+
+// A wait for another process's lock that lasts longer than this is told to
+// the lock wait notice (the game shows its busy cursor then).
+constexpr auto kNoticeAfter = std::chrono::milliseconds(250);
+
+std::mutex gNoticeMutex;
+std::function<void(bool)> gLockWaitNotice;
+
+// The store files this process found and holds data for (RequireFile).
+std::mutex gRequiredMutex;
+std::set<std::string> gRequiredFiles;
+
+bool IsRequired(const std::string& file) {
+  std::lock_guard<std::mutex> lock(gRequiredMutex);
+  return gRequiredFiles.count(file) != 0;
+}
+
+void TellLockWait(bool waiting) {
+  std::function<void(bool)> notice;
+  {
+    std::lock_guard<std::mutex> lock(gNoticeMutex);
+    notice = gLockWaitNotice;
+  }
+  if (notice) notice(waiting);
+}
 
 // A file that turns out not to be a registry of ours is called a file.
 [[noreturn]] void FailNotOurs(const std::string& file, const std::string& what) {
@@ -143,14 +171,14 @@ void JudgeIdentity(const std::string& file, uint32_t applicationId, uint32_t for
   if (format != kFormat) FailStore(file, "is damaged: its format number is " + std::to_string(format) + ".");
 }
 
-// Reads and judges the header with plain file reads: a file that is not ours
-// must never be handed to SQLite, which could create journal files beside it
-// or (for a database in WAL mode) write into it. The open never blocks and
-// what it opened must be a regular file. False: there is no file.
-bool ValidateHeader(const std::string& file, THeader* header = nullptr, TFileId* id = nullptr) {
-  THeader h;
-  size_t n = 0;
+// Reads the first bytes of the file with plain file reads: a file that is
+// not ours must never be handed to SQLite, which could create journal files
+// beside it or (for a database in WAL mode) write into it. The open never
+// blocks and what it opened must be a regular file. False: there is no file.
+bool ReadHeader(const std::string& file, THeader& h, size_t& n, TFileId* id) {
+  n = 0;
 #ifdef _WIN32
+  (void)id;
   const TPathState state = StatPath(file);
   if (!state.Exists) return false;
   RefuseIfNotRegular(file, state);
@@ -180,11 +208,31 @@ bool ValidateHeader(const std::string& file, THeader* header = nullptr, TFileId*
   if (!statted || got < 0) FailStore(file, std::string("cannot be read: ") + std::strerror(readErrno) + ".");
   if (id) *id = StateOf(st).Id;
 #endif
-  if (n == 0) FailNotOurs(file, "is empty, not a Gridgoal registry.");
-  const bool magic = std::memcmp(h.Bytes, kMagic, std::min(n, sizeof kMagic)) == 0;
-  if (!magic) FailNotOurs(file, "is not a Gridgoal registry: it is not a database file.");
-  if (n < kHeaderSize)
-    FailNotOurs(file, "is truncated to " + std::to_string(n) + " bytes, too short for a Gridgoal registry.");
+  return true;
+}
+
+// Whether the header read is that of a database file, and one of ours.
+enum class THeaderKind { Empty, NotADatabase, Truncated, Foreign, Ours };
+THeaderKind KindOfHeader(const THeader& h, size_t n) {
+  if (n == 0) return THeaderKind::Empty;
+  if (std::memcmp(h.Bytes, kMagic, std::min(n, sizeof kMagic)) != 0) return THeaderKind::NotADatabase;
+  if (n < kHeaderSize) return THeaderKind::Truncated;
+  return BigEndian(h.Bytes + 68, 4) == kApplicationId ? THeaderKind::Ours : THeaderKind::Foreign;
+}
+
+// Reads and judges the header. False: there is no file.
+bool ValidateHeader(const std::string& file, THeader* header = nullptr, TFileId* id = nullptr) {
+  THeader h;
+  size_t n = 0;
+  if (!ReadHeader(file, h, n, id)) return false;
+  switch (KindOfHeader(h, n)) {
+    case THeaderKind::Empty: FailNotOurs(file, "is empty, not a Gridgoal registry.");
+    case THeaderKind::NotADatabase: FailNotOurs(file, "is not a Gridgoal registry: it is not a database file.");
+    case THeaderKind::Truncated:
+      FailNotOurs(file, "is truncated to " + std::to_string(n) + " bytes, too short for a Gridgoal registry.");
+    case THeaderKind::Foreign:
+    case THeaderKind::Ours: break;
+  }
   JudgeIdentity(file, BigEndian(h.Bytes + 68, 4), BigEndian(h.Bytes + 60, 4));
   if (header) *header = h;
   return true;
@@ -481,6 +529,17 @@ sqlite3* OpenSqlite(const std::string& file) {
   return db;
 }
 
+// The reversible password encoding makes the file worth keeping to its
+// owner; a copy restored as 0644 is made private again by its next write.
+void RestorePrivateMode(const std::string& file, const TPathState& state) {
+#ifndef _WIN32
+  if (state.Owner == geteuid() && (state.Mode & 0177) != 0) chmod(file.c_str(), state.Mode & 0600);
+#else
+  (void)file;
+  (void)state;
+#endif
+}
+
 // Thrown inside the plumbing when the path turned out to name another file
 // than the one connected; the transaction starts again on the new one.
 struct TReplaced {};
@@ -491,7 +550,7 @@ struct TReplaced {};
 
 class TStoreConnection {
  public:
-  explicit TStoreConnection(std::string file) : File(std::move(file)) {}
+  explicit TStoreConnection(std::string file) : File(std::move(file)), Turn_(File) {}
   ~TStoreConnection() { Close(); }
   TStoreConnection(const TStoreConnection&) = delete;
   TStoreConnection& operator=(const TStoreConnection&) = delete;
@@ -508,16 +567,24 @@ class TStoreConnection {
   sqlite3* Db() const { return Db_; }
 
   // Connects (or reconnects) to the file now at the path and begins a
-  // transaction. False: there is no file and `access` creates none.
+  // transaction; a write waits for its turn first. False: there is no file
+  // and `access` creates none. All waits for other processes share one
+  // deadline.
   bool Start(TAccess access) {
+    Deadline_ = Clock::now() + TRegistry::LockWait();
+    const TWaitEnd waitEnd{*this};
     for (int attempt = 0;; ++attempt) {
       if (!Open(access)) return false;
       try {
+        if (access != TAccess::Read) TakeTurn();
         Begin(access != TAccess::Read);
         return true;
       } catch (const TReplaced&) {
         Close();
         if (attempt == 3) FailStore(File, "keeps being replaced by another program.");
+      } catch (...) {
+        Turn_.Give();
+        throw;
       }
     }
   }
@@ -537,20 +604,70 @@ class TStoreConnection {
       Rollback();
       FailSqliteDetail(File, rc, detail);
     }
-    ForgetPages();
+    Finish();
   }
 
   void Rollback() noexcept {
     if (Db_ && !sqlite3_get_autocommit(Db_)) sqlite3_exec(Db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    Finish();
+  }
+
+  // Between transactions: no page kept, no turn held, no wait shown.
+  void Finish() noexcept {
     ForgetPages();
+    Turn_.Give();
+    WaitOver();
+  }
+
+  // A wait for another process goes on: told once it has lasted a moment.
+  void Waiting() {
+    const auto now = Clock::now();
+    if (!WaitSince_) WaitSince_ = now;
+    if (!WaitShown_ && now - *WaitSince_ >= kNoticeAfter) {
+      WaitShown_ = true;
+      TellLockWait(true);
+    }
+  }
+
+  void WaitOver() noexcept {
+    WaitSince_.reset();
+    if (!WaitShown_) return;
+    WaitShown_ = false;
+    try {
+      TellLockWait(false);
+    } catch (...) {
+    }
+  }
+
+  // Writers wait in line for their turn before SQLite's write lock, so
+  // that none is kept out by others that write in tight loops.
+  void TakeTurn() {
+    if (!Turn_.Take(Deadline_, [this] { Waiting(); })) FailSqliteDetail(File, SQLITE_BUSY, "");
+  }
+
+  // A turn for a write that SQLite's backup API makes on a connection of its
+  // own. Ended by Finish().
+  void TakeTurnUntil(Clock::time_point deadline) {
+    Deadline_ = deadline;
+    TakeTurn();
   }
 
  private:
+  struct TWaitEnd {
+    TStoreConnection& Connection;
+    ~TWaitEnd() { Connection.WaitOver(); }
+  };
+
   bool Open(TAccess access) {
     for (int attempt = 0; attempt < 4; ++attempt) {
       const TPathState seen = StatPath(File);
       if (!seen.Exists) {
         Close();
+        // A store this process found and holds data for is never made anew
+        // behind the user's back: what it holds would be lost without a word.
+        if (IsRequired(File))
+          FailStore(File, "is missing: it was moved or deleted while Gridgoal was using it. Nothing was "
+                          "written; put the file back to go on.");
         if (access != TAccess::Create) return false;
         CreateStoreFile(File);
         continue;
@@ -590,7 +707,6 @@ class TStoreConnection {
 #endif
     Db_ = db;
     Id_ = id;
-    Wal_ = header.Bytes[18] == 2;
     LeftoversRemoved_ = false;
     sqlite3_busy_handler(Db_, &TStoreConnection::BusyWait, this);
     return true;
@@ -605,6 +721,7 @@ class TStoreConnection {
   }
 
   void Close() noexcept {
+    Turn_.Give();
     if (Db_) sqlite3_close_v2(Db_);  // rolls back a transaction still open
     Db_ = nullptr;
   }
@@ -614,59 +731,67 @@ class TStoreConnection {
     if (rc != SQLITE_OK) FailSqliteDetail(File, rc, sqlite3_errmsg(Db_));
   }
 
+
   // Writes take the write lock at once (BEGIN IMMEDIATE), so two processes
   // never deadlock upgrading a read. Under the lock, with a write that a
   // killed process left unfinished rolled back, the file is judged: still
   // the one connected, still ours, of the length its pages add up to, and,
   // for a write, private to its owner again.
   void Begin(bool write) {
-    Deadline_ = Clock::now() + TRegistry::LockWait();
-    Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
-    try {
-      TStatement info(File, Db_,
-                      "SELECT * FROM pragma_page_count, pragma_page_size, pragma_application_id, pragma_user_version");
-      info.Step();
-      const TPathState now = StatPath(File);
-      if (!now.Exists || now.Id != Id_) throw TReplaced{};
-      JudgeIdentity(File, static_cast<uint32_t>(info.Int(2)), static_cast<uint32_t>(info.Int(3)));
-      // A file someone switched to WAL keeps pages outside it.
-      if (!Wal_) JudgeLength(File, now.Size, info.Int(0), info.Int(1));
-      if (write) RestorePrivateMode(now);
-    } catch (...) {
-      Rollback();
-      throw;
+    for (int attempt = 0;; ++attempt) {
+      Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+      try {
+        TStatement info(File, Db_,
+                        "SELECT * FROM pragma_page_count, pragma_page_size, pragma_application_id,"
+                        " pragma_user_version, pragma_journal_mode");
+        info.Step();
+        const TPathState now = StatPath(File);
+        if (!now.Exists || now.Id != Id_) throw TReplaced{};
+        // SQLite takes a file of no bytes for an empty database, and would
+        // make its first write a new one there.
+        if (now.Size == 0) FailNotOurs(File, "is empty, not a Gridgoal registry.");
+        JudgeIdentity(File, static_cast<uint32_t>(info.Int(2)), static_cast<uint32_t>(info.Int(3)));
+        // Another program may have switched the file to a write-ahead log;
+        // it goes back to our rollback journal before anything is read.
+        if (FoldName(info.Bytes(4)) == "WAL") {
+          if (attempt > 0)
+            FailStore(File, "is held in write-ahead log mode by another program; close that program.");
+          info.Reset();
+          Exec("ROLLBACK");
+          Exec("PRAGMA journal_mode=DELETE");
+          continue;
+        }
+        JudgeLength(File, now.Size, info.Int(0), info.Int(1));
+        if (write) RestorePrivateMode(File, now);
+        return;
+      } catch (...) {
+        if (!sqlite3_get_autocommit(Db_)) sqlite3_exec(Db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+      }
     }
-  }
-
-  // The reversible password encoding makes the file worth keeping to its
-  // owner; a copy restored as 0644 is made private again by its next write.
-  void RestorePrivateMode(const TPathState& state) {
-#ifndef _WIN32
-    if (state.Owner == geteuid() && (state.Mode & 0177) != 0) chmod(File.c_str(), state.Mode & 0600);
-#else
-    (void)state;
-#endif
   }
 
   // SQLite's own busy timeout starts afresh for every lock a statement
   // waits for, so one operation could wait twice as long as meant. This
-  // wait has one deadline for the whole transaction.
-  static int BusyWait(void* self, int count) {
+  // wait has one deadline for the whole transaction. Its looks come often
+  // and evenly: a reader or writer that backed off ever longer would lose
+  // every race for the lock to one that has just come.
+  static int BusyWait(void* self, int) {
     auto* connection = static_cast<TStoreConnection*>(self);
-    static constexpr int kDelaysMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     const auto now = Clock::now();
     if (now >= connection->Deadline_) return 0;
-    const int index = std::min<int>(count, static_cast<int>(std::size(kDelaysMs)) - 1);
-    std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(kDelaysMs[index]),
-                                                          connection->Deadline_ - now));
+    connection->Waiting();
+    std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(2), connection->Deadline_ - now));
     return 1;
   }
 
   sqlite3* Db_ = nullptr;
   TFileId Id_;
-  bool Wal_ = false;
   bool LeftoversRemoved_ = false;
   Clock::time_point Deadline_;
+  TWriterTurn Turn_;
+  std::optional<Clock::time_point> WaitSince_;
+  bool WaitShown_ = false;
 };
 
 namespace {
@@ -871,6 +996,155 @@ void TRegistry::TWriteSection::Commit() {
     throw;
   }
   Committed_ = true;
+}
+
+void TRegistry::SetLockWaitNotice(std::function<void(bool waiting)> notice) {
+  std::lock_guard<std::mutex> lock(gNoticeMutex);
+  gLockWaitNotice = std::move(notice);
+}
+
+void TRegistry::RequireFile() const {
+  std::lock_guard<std::mutex> lock(gRequiredMutex);
+  gRequiredFiles.insert(File_);
+}
+
+// --- Whole copies ----------------------------------------------------------
+
+namespace {
+
+int WaitUntil(void* deadline, int) {
+  const auto until = *static_cast<const Clock::time_point*>(deadline);
+  const auto now = Clock::now();
+  if (now >= until) return 0;
+  std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(2), until - now));
+  return 1;
+}
+
+// Copies every page of `from` into `to` in one transaction of `to`.
+int CopyPages(sqlite3* to, sqlite3* from) {
+  sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+  if (!backup) return sqlite3_errcode(to);
+  const int step = sqlite3_backup_step(backup, -1);
+  const int finish = sqlite3_backup_finish(backup);
+  return step == SQLITE_DONE ? finish : step;
+}
+
+sqlite3* OpenForCopy(const std::string& file, int flags, std::string& error) {
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  return db;
+}
+
+}  // namespace
+
+bool CopyStoreInto(const std::string& file, const std::string& target) {
+  return RunInTransaction(file, TAccess::Read, [&](TDb& db) {
+    std::string error;
+    sqlite3* out = OpenForCopy(target, SQLITE_OPEN_READWRITE, error);
+    int rc = SQLITE_OK;
+    if (out) {
+      sqlite3_exec(out, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+      // Read inside the store's read transaction: one state of it, whatever
+      // other processes write meanwhile (they wait for it to end).
+      rc = CopyPages(out, db.Db);
+      if (rc != SQLITE_OK) error = sqlite3_errmsg(out);
+      sqlite3_close_v2(out);
+    }
+    if (!out || rc != SQLITE_OK)
+      throw TRegistryError(target, "The copy \"" + target + "\" could not be written: " + error + ".");
+  });
+}
+
+void CopyBackupInto(const std::string& source, const std::string& target) {
+  THeader h;
+  if (!ValidateHeader(source, &h)) throw TRegistryError(source, "The file \"" + source + "\" does not exist.");
+  // Bytes missing from its end or added after it are the file's damage,
+  // which a copy of its pages would hide.
+  int64_t pageSize = BigEndian(h.Bytes + 16, 2);
+  if (pageSize == 1) pageSize = 65536;
+  if (h.Bytes[18] != 2) JudgeLength(source, StatPath(source).Size, BigEndian(h.Bytes + 28, 4), pageSize);
+  std::string error;
+  sqlite3* in = OpenForCopy(source, SQLITE_OPEN_READONLY, error);
+  if (!in) FailStore(source, "cannot be opened: " + error + ".");
+  const Clock::time_point deadline = Clock::now() + TRegistry::LockWait();
+  sqlite3_busy_handler(in, &WaitUntil, const_cast<Clock::time_point*>(&deadline));
+  sqlite3* out = OpenForCopy(target, SQLITE_OPEN_READWRITE, error);
+  if (!out) {
+    sqlite3_close_v2(in);
+    throw TRegistryError(target, "The copy \"" + target + "\" could not be written: " + error + ".");
+  }
+  const int rc = CopyPages(out, in);
+  error = sqlite3_errmsg(out);
+  if (rc != SQLITE_OK && sqlite3_errcode(in) != SQLITE_OK) error = sqlite3_errmsg(in);
+  sqlite3_close_v2(in);
+  sqlite3_close_v2(out);
+  // A backup with the journal of a cut-off change beside it cannot be read
+  // without playing that back into it, which a restore does not do.
+  if ((rc & 0xFF) == SQLITE_READONLY)
+    FailStore(source, "has the journal of an unfinished change beside it (\"" + source +
+                          "-journal\"); run gridgoal-reg verify on it first.");
+  if (rc != SQLITE_OK) FailSqliteDetail(source, rc, error);
+}
+
+void ReplaceStoreWith(const std::string& file, const std::string& source) {
+  // Only a store of ours is replaced, whatever its state: a file of another
+  // program at the store's place stays as it is.
+  THeader h;
+  size_t n = 0;
+  if (!ReadHeader(file, h, n, nullptr)) {
+    CreateStoreFile(file);
+  } else {
+    const std::string aside = " Move it aside first; restore then makes the store anew.";
+    switch (KindOfHeader(h, n)) {
+      case THeaderKind::NotADatabase: FailNotOurs(file, "is not a Gridgoal registry: it is not a database file." + aside);
+      case THeaderKind::Truncated:
+        FailNotOurs(file, "is truncated to " + std::to_string(n) + " bytes, too short for a Gridgoal registry." + aside);
+      case THeaderKind::Foreign: FailNotOurs(file, "is not a Gridgoal registry: it is a database of another program." + aside);
+      case THeaderKind::Empty:
+      case THeaderKind::Ours: break;
+    }
+  }
+
+  // In this writer's turn, which the process's connection to the store
+  // keeps: no other thread of ours uses the store meanwhile.
+  const Clock::time_point deadline = Clock::now() + TRegistry::LockWait();
+  const std::shared_ptr<TStoreConnection> connection = ConnectionFor(file);
+  std::lock_guard<std::recursive_mutex> lock(connection->Mutex);
+  if (connection->SectionOpen) throw std::logic_error("ReplaceStoreWith: a write section is open");
+  struct TTurnEnd {
+    TStoreConnection& Connection;
+    ~TTurnEnd() { Connection.Finish(); }
+  } turnEnd{*connection};
+  connection->TakeTurnUntil(deadline);
+  std::string error;
+  sqlite3* in = OpenForCopy(source, SQLITE_OPEN_READONLY, error);
+  if (!in) throw TRegistryError(source, "The file \"" + source + "\" cannot be read: " + error + ".");
+  sqlite3* out = OpenForCopy(file, SQLITE_OPEN_READWRITE, error);
+  if (!out) {
+    sqlite3_close_v2(in);
+    FailStore(file, "cannot be opened: " + error + ".");
+  }
+  sqlite3_busy_handler(out, &WaitUntil, const_cast<Clock::time_point*>(&deadline));
+  sqlite3_exec(out, "PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr);
+  // A file another program switched to a write-ahead log goes back to our
+  // journal first. A store too damaged to say is simply overwritten.
+  sqlite3_exec(out, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+  // Every page in one write transaction of the store. Its start plays back
+  // a journal that a killed write left beside the file, as any write does,
+  // and then every page is overwritten: nothing of the old store or of that
+  // journal is left, and a restore cut off is undone by the next open.
+  const int rc = CopyPages(out, in);
+  error = sqlite3_errmsg(out);
+  sqlite3_close_v2(in);
+  sqlite3_close_v2(out);
+  if (rc != SQLITE_OK) FailSqliteDetail(file, rc, error);
+  RestorePrivateMode(file, StatPath(file));
 }
 
 }  // namespace gridgoal

@@ -68,6 +68,23 @@ enum class TAccess {
 // file and `access` does not create one.
 bool RunInTransaction(const std::string& file, TAccess access, const std::function<void(TDb&)>& body);
 
+// Copies the whole store, as one read transaction sees it, into `target`,
+// an empty database file, with SQLite's backup API. False, without copying:
+// there is no store file.
+bool CopyStoreInto(const std::string& file, const std::string& target);
+
+// Copies the registry file `source` (a backup, never changed) into
+// `target`, an empty database file, after judging its header and length as
+// a store's are judged. Messages name `source`.
+void CopyBackupInto(const std::string& source, const std::string& target);
+
+// Replaces every page of the store by those of the database `source` in one
+// write transaction of the store, in this writer's turn. What lies at the
+// store's place must be a store of ours (damaged or not), an empty file or
+// nothing (a store is then made first); anything else is refused and left
+// as it is.
+void ReplaceStoreWith(const std::string& file, const std::string& source);
+
 // The process's connection to one store file. Opaque outside the plumbing.
 class TStoreConnection;
 

@@ -217,7 +217,7 @@ TEST_F(GridgoalRegTest, VerifyTrustsTheProgramsRecordsAndSpotsAnEditedCounter) {
   EXPECT_EQ(sound.Status, 0) << sound.Err;
   EXPECT_EQ(sound.Out, "ok\t" + list + "\t(player list)\nok\t" + list + "\\1\tAnn\nok\t" + list + "\\2\tBob\n");
 
-  ASSERT_EQ(Run({"set", list + "\\1", "B_Won", "--dword", "5"}).Status, 0);
+  ASSERT_EQ(Run({"set", list + "\\1", "B_Won", "--dword", "5", "--force"}).Status, 0);
   auto damaged = Run({"verify"});
   EXPECT_EQ(damaged.Status, 1);
   EXPECT_EQ(damaged.Out, "ok\t" + list + "\t(player list)\ndamaged\t" + list + "\\1\tAnn\nok\t" + list + "\\2\tBob\n");
@@ -226,10 +226,73 @@ TEST_F(GridgoalRegTest, VerifyTrustsTheProgramsRecordsAndSpotsAnEditedCounter) {
   EXPECT_TRUE(test::ReadBytes(Reg.File()) == after);  // verify changes nothing
 
   // A list tag edited by hand is damage of the list.
-  ASSERT_EQ(Run({"set", list, "Verification", "--sz", "05"}).Status, 0);
+  ASSERT_EQ(Run({"set", "--force", list, "Verification", "--sz", "05"}).Status, 0);
   damaged = Run({"verify"});
   EXPECT_EQ(damaged.Status, 1);
   EXPECT_EQ(damaged.Out.substr(0, 8), "damaged\t");
+}
+
+TEST_F(GridgoalRegTest, ChangesThatWouldLoseAPlayerAreRefusedUnlessForced) {
+  ASSERT_EQ(CheckPlayerList(Reg), TStartupCheck::FirstStart);
+  CreatePlayerRecord(Reg, "Ann", "pw");
+  CreatePlayerRecord(Reg, "Bob", "");
+  const std::string list = "HKLM\\Software\\Velmora\\Gridgoal\\Players";
+  const std::string ann = "the record tag of " + list + "\\1 would no longer match, and Gridgoal would delete the "
+                          "player \"Ann\" at the next login";
+  const std::string listTag = "the list tag of " + list + " would no longer match, and Gridgoal would renumber";
+  struct {
+    std::vector<std::string> Args;
+    std::string Phrase;
+  } const refused[] = {
+      {{"set", list + "\\1", "TotalTime", "--dword", "600"}, ann},
+      {{"set", list + "\\1", "name", "--sz", "Anne"}, ann},
+      {{"set", list + "\\1", "Password", "--sz", ""}, ann},
+      {{"set", list + "\\1", "Verification", "--sz", "00"}, ann},
+      {{"delete", list + "\\1", "A_BestTime"}, ann},
+      {{"delete", list + "\\2"}, "this deletes the player \"Bob\" (" + list + "\\2)"},
+      {{"delete", "HKLM\\Software"}, "this deletes " + list + " with all 2 players in it"},
+      {{"set", list + "\\3", "Name", "--sz", "Cy"}, listTag},
+      {{"set", list, "Verification", "--sz", "05"}, listTag},
+  };
+  const std::string before = test::ReadBytes(Reg.File());
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.Args[1] + " " + (c.Args.size() > 2 ? c.Args[2] : ""));
+    const auto result = Run(c.Args);
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_NE(result.Err.find("gridgoal-reg: refused: " + c.Phrase), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("Nothing was changed; --force does it anyway."), std::string::npos) << result.Err;
+    EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+    EXPECT_TRUE(test::ReadBytes(Reg.File()) == before);
+  }
+  EXPECT_TRUE(VerifyPlayerStore(Reg).Sound());
+
+  // What no tag covers goes through, as does mending what is damaged
+  // already.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"set", list + "\\1", "Note", "--sz", "left-handed"},
+        std::vector<std::string>{"set", list + "\\1\\Sub", "x", "--dword", "1"},
+        std::vector<std::string>{"delete", list + "\\1\\Sub"},
+        std::vector<std::string>{"set", list, "Comment", "--sz", "ours"},
+        std::vector<std::string>{"set", "HKCR\\.gdr", "(Default)", "--sz", "GridgoalPlayerFile"}}) {
+    const auto result = Run(args);
+    EXPECT_EQ(result.Status, 0) << args[0] << " " << args[1] << ": " << result.Err;
+  }
+  EXPECT_TRUE(VerifyPlayerStore(Reg).Sound());
+
+  // --force, right after the command or at the end, does it anyway.
+  EXPECT_EQ(Run({"set", "--force", list + "\\1", "TotalTime", "--dword", "600"}).Status, 0);
+  int32_t total = 0;
+  ASSERT_TRUE(Reg.ReadInteger(LM, PlayerKeyPath("1"), "TotalTime", total));
+  EXPECT_EQ(total, 600);
+  EXPECT_EQ(CheckPlayerRecord(Reg, PlayerKeyPath("1")), TRecordState::Damaged);
+  // Setting it back mends the record, without --force.
+  EXPECT_EQ(Run({"set", list + "\\1", "TotalTime", "--dword", "0"}).Status, 0);
+  EXPECT_TRUE(VerifyPlayerStore(Reg).Sound());
+  EXPECT_EQ(Run({"delete", list + "\\2", "--force"}).Status, 0);
+  EXPECT_EQ(FindPlayerKey(Reg, "Bob"), kNoKey);
+  // A NAME that reads --force is written with an escape.
+  EXPECT_EQ(Run({"set", "HKLM\\A", "\\x2D-force", "--dword", "1"}).Status, 0);
+  EXPECT_EQ(Run({"query", "--force", "HKLM\\A"}).Status, 2);
 }
 
 }  // namespace

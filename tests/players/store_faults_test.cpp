@@ -21,6 +21,7 @@
 
 #include "players/player_store.h"
 #include "players/registry.h"
+#include "players/results.h"
 #include "store_payload.h"
 #include "store_test_support.h"
 
@@ -652,6 +653,127 @@ TEST(StoreFaults, TwoWritersAtOnceLoseNothing) {
       EXPECT_EQ(data, test::Payload(i));
     }
   }
+}
+
+TEST(StoreFaults, WritersInTightLoopsEachGetTheirTurns) {
+  // Four processes creating players as fast as they can, each giving up
+  // after 3 s of waiting for the others (the game waits 15 s): taking
+  // turns, none waits for more than the others' few creations. Without
+  // turns one of them was kept out for good, here and with 15 s.
+  test::TTempDir dir;
+  const std::string file = dir.File("registry.db");
+  const TRegistry reg(file);
+  ASSERT_EQ(CheckPlayerList(reg), TStartupCheck::FirstStart);
+  constexpr int kPlayers = 120;
+  std::vector<test::TChild> writers;
+  for (const char* tag : {"a", "b", "c", "d"})
+    writers.push_back(test::StartProgram(STORE_WRITER, {file, "turns", tag, std::to_string(kPlayers), "3000"}));
+  for (const test::TChild& child : writers) {
+    const std::string longest = test::ReadLine(child);
+    int status = 0;
+    waitpid(child.Pid, &status, 0);
+    close(child.Out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer gave up";
+    RecordProperty("longest_creation_ms", longest);
+  }
+  const TStoreCheck check = VerifyPlayerStore(reg);
+  EXPECT_TRUE(check.Sound());
+  EXPECT_EQ(check.Records.size(), 4u * kPlayers);
+}
+
+TEST(StoreFaults, AStoreSwitchedToWalIsWrittenWithOurJournalAgain) {
+  test::TTempDir dir;
+  const std::string file = dir.File("registry.db");
+  const TRegistry reg(file);
+  ASSERT_TRUE(reg.CreateKey(LM, "\\K"));
+  // Another program switches the file to a write-ahead log and goes away;
+  // the mode stays in the file's header.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  ASSERT_EQ(test::ReadBytes(file)[18], 2);
+
+  ASSERT_TRUE(reg.WriteInteger(LM, "\\K", "v", 7));
+  EXPECT_EQ(test::Entries(dir.Path()), std::vector<std::string>{"registry.db"});  // no -wal, no -shm
+  const std::string bytes = test::ReadBytes(file);
+  EXPECT_EQ(bytes[18], 1);  // a rollback journal again
+  EXPECT_EQ(bytes[19], 1);
+  int32_t v = 0;
+  EXPECT_TRUE(TRegistry(file).ReadInteger(LM, "\\K", "v", v));
+  EXPECT_EQ(v, 7);
+  EXPECT_NO_THROW(reg.Check());
+}
+
+TEST(StoreFaults, AStoreThatGoesAwayOrIsEmptiedWhileTheGameRunsIsReportedNotMadeAnew) {
+  test::TTempDir dir;
+  const std::string file = dir.File("registry.db");
+  const TRegistry reg(file);
+  std::string error;
+  ASSERT_EQ(StartupCheck(reg, error), TStartupCheck::FirstStart);
+  CreatePlayerRecord(reg, "Ann", "pw");
+  const std::string kept = test::ReadBytes(file);
+  const auto expectError = [&](const std::function<void()>& operation, const std::string& phrase) {
+    try {
+      operation();
+      ADD_FAILURE() << "no error for " << phrase;
+    } catch (const TRegistryError& e) {
+      EXPECT_NE(std::string(e.what()).find(phrase), std::string::npos) << e.what();
+    }
+  };
+  const std::function<void()> operations[] = {
+      [&] { RecordPlayingTime(reg, "Ann", 30); },
+      [&] { RecordMatchStart(reg, "Ann", TOpponentKind::Beginner); },
+      [&] { CreatePlayerRecord(reg, "Bob", ""); },
+      [&] { ReadPlayerRecords(reg); },
+      [&] { reg.CreateKey(LM, "\\Else"); },
+  };
+
+  // Deleted: said so, and no empty store is made in its place (the time
+  // stays with the game, to be written once the file is back).
+  std::filesystem::remove(file);
+  for (const auto& operation : operations)
+    expectError(operation, "The Gridgoal registry \"" + file + "\" is missing: it was moved or deleted");
+  EXPECT_TRUE(test::Entries(dir.Path()).empty());
+  test::WriteBytes(file, kept);
+  EXPECT_TRUE(RecordPlayingTime(reg, "Ann", 30));
+  EXPECT_TRUE(VerifyPlayerStore(reg).Sound());
+
+  // Emptied in place: said in gridgoal-reg's words, and left empty.
+  std::filesystem::resize_file(file, 0);
+  for (const auto& operation : operations)
+    expectError(operation, "The file \"" + file + "\" is empty, not a Gridgoal registry.");
+  const auto verify = test::RunProgram(GRIDGOAL_REG, {"verify"}, {{"GRIDGOAL_REGISTRY", file}});
+  EXPECT_NE(verify.Err.find("The file \"" + file + "\" is empty, not a Gridgoal registry."), std::string::npos);
+  EXPECT_EQ(std::filesystem::file_size(file), 0u);
+  EXPECT_EQ(test::Entries(dir.Path()), std::vector<std::string>{"registry.db"});
+}
+
+TEST(StoreFaults, AWaitForAnotherProgramIsToldWhenItLastsAMoment) {
+  test::TTempDir dir;
+  const std::string file = dir.File("registry.db");
+  const TRegistry reg(file);
+  ASSERT_TRUE(reg.CreateKey(LM, "\\K"));
+  std::vector<bool> told;
+  TRegistry::SetLockWaitNotice([&](bool waiting) { told.push_back(waiting); });
+  // No wait: nothing told.
+  ASSERT_TRUE(reg.WriteInteger(LM, "\\K", "v", 1));
+  EXPECT_TRUE(told.empty());
+  // A wait that ends in the lock wait's failure: told before, and after.
+  const test::TChild holder = test::StartProgram(STORE_WRITER, {file, "hold"});
+  ASSERT_EQ(test::ReadLine(holder), "locked");
+  {
+    const test::TScopedLockWait wait(std::chrono::milliseconds(700));
+    EXPECT_THROW(reg.WriteInteger(LM, "\\K", "v", 2), TRegistryError);
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+    told.clear();
+    EXPECT_THROW(reg.OpenKey(LM, "\\K"), TRegistryError);  // readers wait too
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+  }
+  kill(holder.Pid, SIGKILL);
+  waitpid(holder.Pid, nullptr, 0);
+  close(holder.Out);
+  TRegistry::SetLockWaitNotice(nullptr);
 }
 
 }  // namespace

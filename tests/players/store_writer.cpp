@@ -27,8 +27,14 @@
 //     killed: the section's journal is left behind, before its commit began.
 //   store_writer FILE spilled
 //     as a change cut off in the middle of its commit: with SQLite itself,
-//     a transaction whose pages have reached the store file, its journal
-//     ready to undo them; prints "ready" and waits to be killed.
+//     a transaction that rewrote every value and added many keys, whose
+//     pages have reached the store file, its journal ready to undo them;
+//     prints "ready" and waits to be killed.
+//   store_writer FILE turns TAG COUNT WAIT_MS
+//     with the lock wait set to WAIT_MS, creates the players TAG-0 ..
+//     TAG-<COUNT-1> as fast as it can, as the create dialog does; prints the
+//     longest creation in milliseconds; exit status 0 only when every one
+//     succeeded.
 //   store_writer FILE write KEY NAME TEXT
 //     prints "start", writes the value (creating KEY), prints "done".
 
@@ -36,6 +42,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -147,13 +155,26 @@ int Run(const TRegistry& registry, const std::string& mode, const std::vector<st
     if (sqlite3_open_v2(registry.File().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 1;
     // A cache of one page makes every change go to the file at once.
     if (sqlite3_exec(db,
-                     "PRAGMA cache_size=1; BEGIN IMMEDIATE;"
+                     "PRAGMA cache_size=1; BEGIN IMMEDIATE; UPDATE vals SET data = -1 WHERE type = 4;"
                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
                      " INSERT INTO keys(parent, name, fold) SELECT 1, 'Spilled' || i, 'SPILLED' || i FROM n;",
                      nullptr, nullptr, nullptr) != SQLITE_OK)
       return 1;
     Say("ready");
     WaitToBeKilled();
+  }
+  if (mode == "turns") {
+    TRegistry::SetLockWait(std::chrono::milliseconds(number(2)));
+    std::chrono::steady_clock::duration longest{};
+    for (int i = 0; i < number(1); ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      if (gridgoal::CreatePlayer(registry, args.at(0) + "-" + std::to_string(i), "pw") !=
+          gridgoal::TCreateOutcome::Created)
+        return 1;
+      longest = std::max(longest, std::chrono::steady_clock::now() - start);
+    }
+    Say(std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count()));
+    return 0;
   }
   if (mode == "write") {
     Say("start");

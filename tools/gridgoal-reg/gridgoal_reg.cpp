@@ -2,13 +2,19 @@
 // and mending player profiles, and for tests that tamper with records.
 //
 //   gridgoal-reg query KEY
-//   gridgoal-reg set KEY NAME --sz TEXT | --dword N
-//   gridgoal-reg delete KEY [NAME]
+//   gridgoal-reg set [--force] KEY NAME --sz TEXT | --dword N
+//   gridgoal-reg delete [--force] KEY [NAME]
 //   gridgoal-reg verify
+//   gridgoal-reg backup FILE
+//   gridgoal-reg restore [--force] FILE
 //
-// Exit status: 0 done (verify: everything sound), 1 failed or damaged,
-// 2 bad arguments. Every command is one transaction of the store: a command
-// that fails has changed nothing in it.
+// Exit status: 0 done (verify: everything sound), 1 failed, refused or
+// damaged, 2 bad arguments. Every command is one transaction of the store: a
+// command that fails has changed nothing in it.
+//
+// set, delete and restore refuse what would make a sound player's record
+// tag, or a sound list tag, no longer match (the game would delete that
+// player, or renumber the players), unless given --force.
 //
 // One escaping everywhere, in what is printed and in what is read: a byte
 // outside printable ASCII, and a backslash inside a name or a text, is \xHH.
@@ -22,6 +28,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -36,15 +43,21 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: gridgoal-reg query KEY\n"
-    "       gridgoal-reg set KEY NAME --sz TEXT\n"
-    "       gridgoal-reg set KEY NAME --dword N\n"
-    "       gridgoal-reg delete KEY [NAME]\n"
+    "       gridgoal-reg set [--force] KEY NAME --sz TEXT\n"
+    "       gridgoal-reg set [--force] KEY NAME --dword N\n"
+    "       gridgoal-reg delete [--force] KEY [NAME]\n"
     "       gridgoal-reg verify\n"
+    "       gridgoal-reg backup FILE\n"
+    "       gridgoal-reg restore [--force] FILE\n"
     "KEY is a full key path such as HKLM\\Software\\Velmora\\Gridgoal\\Players\\1\n"
     "(HKLM or HKEY_LOCAL_MACHINE, HKCR or HKEY_CLASSES_ROOT). NAME (Default) is\n"
     "the unnamed value. KEY, NAME and TEXT may hold any byte as \\xHH, written\n"
     "as query prints it; a backslash inside NAME or TEXT is \\x5C, and in KEY a\n"
-    "backslash that starts no \\xHH separates names. The store is\n"
+    "backslash that starts no \\xHH separates names. set, delete and restore\n"
+    "refuse to break a sound player's tag or the list tag (the game would then\n"
+    "delete that player or renumber the players); --force does it anyway.\n"
+    "backup copies the whole store into FILE, also while the game runs;\n"
+    "restore puts such a copy in the store's place in one step. The store is\n"
     "$GRIDGOAL_REGISTRY when set, else $XDG_DATA_HOME/gridgoal/registry.db\n"
     "(~/.local/share/gridgoal/registry.db).\n";
 
@@ -206,39 +219,110 @@ int Query(const TRegistry& registry, const TKey& key) {
   return 0;
 }
 
+const std::string kPlayersShown = ShownKey("HKLM", kPlayersKey);
+
+const TPlayerCheck* RecordAt(const TStoreCheck& check, const std::string& key) {
+  for (const TPlayerCheck& record : check.Records)
+    if (FoldName(record.Key) == FoldName(key)) return &record;
+  return nullptr;
+}
+
+// What a change would do to the players, judged on the store before it and
+// after it (inside its transaction, before its commit): a sound record that
+// is gone or no longer matches its tag, or a sound list tag that no longer
+// matches. "" when nothing that was sound is broken.
+std::string Harm(const TStoreCheck& before, const TStoreCheck& after) {
+  if (before.HasPlayersKey && !after.HasPlayersKey && !before.Records.empty())
+    return "this deletes " + kPlayersShown + " with all " + std::to_string(before.Records.size()) +
+           " players in it";
+  for (const TPlayerCheck& was : before.Records) {
+    if (!was.Sound) continue;
+    const TPlayerCheck* now = RecordAt(after, was.Key);
+    const std::string player = "the player \"" + Escape(was.Name) + "\"";
+    if (!now)
+      return "this deletes " + player + " (" + ShownKey("HKLM", was.Key) + "), and the list tag of " + kPlayersShown +
+             " would no longer match; delete players in Gridgoal (Player > Delete)";
+    if (!now->Sound)
+      return "the record tag of " + ShownKey("HKLM", was.Key) + " would no longer match, and Gridgoal would delete " +
+             player + " at the next login as a damaged record";
+  }
+  const bool listWasSound = !before.HasPlayersKey || before.ListSound;
+  if (listWasSound && after.HasPlayersKey && !after.ListSound)
+    return "the list tag of " + kPlayersShown +
+           " would no longer match, and Gridgoal would renumber the players at its next start and end";
+  return "";
+}
+
+// Runs `change` in one write section and commits it unless it harms the
+// players (and `force` is not given): then nothing is written.
+void GuardedChange(const TRegistry& registry, bool force, const std::function<void()>& change) {
+  TRegistry::TWriteSection section(registry);
+  const TStoreCheck before = force ? TStoreCheck() : VerifyPlayerStore(registry);
+  change();
+  if (!force) {
+    const std::string harm = Harm(before, VerifyPlayerStore(registry));
+    if (!harm.empty()) throw TFailure{"refused: " + harm + ". Nothing was changed; --force does it anyway."};
+  }
+  section.Commit();
+}
+
 // The key and the value in one section: should the write fail (a full
 // disk), the key it created goes too.
 int Set(const TRegistry& registry, const TKey& key, const std::string& name, const std::string& kind,
-        const std::string& data) {
+        const std::string& data, bool force) {
   const std::string valueName = ValueName(name);
-  TRegistry::TWriteSection section(registry);
-  if (!registry.CreateKey(key.Root, key.Path)) throw TFailure{"cannot write " + key.Display};
-  const bool written = kind == "--sz" ? registry.WriteString(key.Root, key.Path, valueName, Unescape(data))
-                                      : registry.WriteInteger(key.Root, key.Path, valueName, ParseDword(data));
-  if (!written) throw TFailure{"cannot write " + key.Display};
-  section.Commit();
+  GuardedChange(registry, force, [&] {
+    if (!registry.CreateKey(key.Root, key.Path)) throw TFailure{"cannot write " + key.Display};
+    const bool written = kind == "--sz" ? registry.WriteString(key.Root, key.Path, valueName, Unescape(data))
+                                        : registry.WriteInteger(key.Root, key.Path, valueName, ParseDword(data));
+    if (!written) throw TFailure{"cannot write " + key.Display};
+  });
   return 0;
 }
 
-int Delete(const TRegistry& registry, const TKey& key, const std::optional<std::string>& name) {
+int Delete(const TRegistry& registry, const TKey& key, const std::optional<std::string>& name, bool force) {
   // A missing key is reported without opening a section, which would make
   // a store file where there is none.
   if (!registry.OpenKey(key.Root, key.Path)) throw TFailure{"no such key: " + key.Display};
-  TRegistry::TWriteSection section(registry);
-  if (!registry.OpenKey(key.Root, key.Path)) throw TFailure{"no such key: " + key.Display};
-  if (name) {
-    const std::string valueName = ValueName(*name);
-    if (!registry.DeleteValue(key.Root, key.Path, valueName))
-      throw TFailure{"no value " + ShownName(valueName) + " in " + key.Display};
-  } else if (!registry.DeleteKey(key.Root, key.Path)) {
-    throw TFailure{"no such key: " + key.Display};
-  }
-  section.Commit();
+  GuardedChange(registry, force, [&] {
+    if (!registry.OpenKey(key.Root, key.Path)) throw TFailure{"no such key: " + key.Display};
+    if (name) {
+      const std::string valueName = ValueName(*name);
+      if (!registry.DeleteValue(key.Root, key.Path, valueName))
+        throw TFailure{"no value " + ShownName(valueName) + " in " + key.Display};
+    } else if (!registry.DeleteKey(key.Root, key.Path)) {
+      throw TFailure{"no such key: " + key.Display};
+    }
+  });
+  return 0;
+}
+
+int Backup(const TRegistry& registry, const std::string& file) {
+  registry.Backup(file);
+  return 0;
+}
+
+// The backup is judged as verify judges the store: a record or list tag
+// that does not match would make the game delete that player, or renumber.
+int Restore(const TRegistry& registry, const std::string& file, bool force) {
+  registry.Restore(file, [&](const TRegistry& copy) {
+    if (force) return;
+    const TStoreCheck check = VerifyPlayerStore(copy);
+    for (const TPlayerCheck& record : check.Records)
+      if (!record.Sound)
+        throw TFailure{"refused: in \"" + file + "\" the record tag of " + ShownKey("HKLM", record.Key) +
+                       " does not match, and Gridgoal would delete the player \"" + Escape(record.Name) +
+                       "\" at the next login. Nothing was changed; --force restores it anyway."};
+    if (check.HasPlayersKey && !check.ListSound)
+      throw TFailure{"refused: in \"" + file + "\" the list tag of " + kPlayersShown +
+                     " does not match, and Gridgoal would renumber the players at its next start and end. "
+                     "Nothing was changed; --force restores it anyway."};
+  });
   return 0;
 }
 
 int Verify(const TRegistry& registry) {
-  const std::string players = ShownKey("HKLM", kPlayersKey);
+  const std::string& players = kPlayersShown;
   // One snapshot of every record, read in one transaction.
   const TStoreCheck check = VerifyPlayerStore(registry);
   if (!check.HasPlayersKey) {
@@ -252,13 +336,25 @@ int Verify(const TRegistry& registry) {
   return check.Sound() ? 0 : 1;
 }
 
-int Run(const std::vector<std::string>& args) {
+int Run(std::vector<std::string> args) {
   if (args.empty()) throw TUsageError{"no command given"};
-  const std::string& command = args[0];
+  const std::string command = args[0];
   if (command == "--help" || command == "-h" || command == "help") {
     std::cout << kUsage;
     return 0;
   }
+  // --force right after the command or at the very end (a NAME or TEXT that
+  // reads --force is written \x2D-force).
+  bool force = false;
+  if (args.size() > 1 && args[1] == "--force") {
+    force = true;
+    args.erase(args.begin() + 1);
+  } else if (args.size() > 1 && args.back() == "--force") {
+    force = true;
+    args.pop_back();
+  }
+  if (force && command != "set" && command != "delete" && command != "restore")
+    throw TUsageError{"--force is for set, delete and restore"};
 
   // Arguments are judged before the store is touched.
   std::optional<TKey> key;
@@ -282,17 +378,22 @@ int Run(const std::vector<std::string>& args) {
     if (args.size() == 2 && key->Path.empty()) throw TUsageError{"a root key cannot be deleted"};
   } else if (command == "verify") {
     if (args.size() != 1) throw TUsageError{"verify takes no arguments"};
+  } else if (command == "backup" || command == "restore") {
+    if (args.size() != 2 || args[1].empty()) throw TUsageError{command + " needs exactly one FILE"};
   } else {
     throw TUsageError{"unknown command \"" + command + "\""};
   }
 
   const TRegistry registry(TRegistry::DefaultFile());
+  // A restore replaces the store whatever state it is in.
+  if (command == "restore") return Restore(registry, args[1], force);
   // A store that is not sound is reported before anything is read or written.
   registry.Check();
   if (command == "query") return Query(registry, *key);
-  if (command == "set") return Set(registry, *key, args[2], args[3], args[4]);
+  if (command == "set") return Set(registry, *key, args[2], args[3], args[4], force);
   if (command == "delete")
-    return Delete(registry, *key, args.size() == 3 ? std::optional<std::string>(args[2]) : std::nullopt);
+    return Delete(registry, *key, args.size() == 3 ? std::optional<std::string>(args[2]) : std::nullopt, force);
+  if (command == "backup") return Backup(registry, args[1]);
   return Verify(registry);
 }
 

@@ -6,7 +6,9 @@
 
 namespace gridgoal::ui {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  ShowBusyWhileTheStoreWaits();
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 
 namespace gridgoal::ui {
@@ -98,10 +99,29 @@ TUiServices RealServices() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().first();
   };
+  s.ShowBusy = [](bool busy) {
+    // The thread is held in the store's wait, so the cursor is changed
+    // without the event loop's help (the window system is told at once);
+    // no event is handled meanwhile, which could reach the store again.
+    if (busy)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  };
   return s;
 }
 
 }  // namespace
+
+void ShowBusyWhileTheStoreWaits() {
+  TRegistry::SetLockWaitNotice([](bool waiting) {
+    // Only the windows' thread may change the cursor; the store is used on
+    // that thread alone in the program.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return;
+    if (Services().ShowBusy) Services().ShowBusy(waiting);
+  });
+}
 
 void WaitProcessingEvents(int ms) {
   QEventLoop loop;

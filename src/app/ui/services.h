@@ -53,7 +53,14 @@ struct TUiServices {
   // and the player file type registered (tests keep the user's desktop
   // out of it).
   std::function<void(const TRegistry&)> FirstStart;
+  // Shows the busy cursor (true) or takes it away again (false): while the
+  // program waits for another program's lock on the store beyond a moment.
+  std::function<void(bool busy)> ShowBusy;
 };
+
+// Has the store tell ShowBusy when one of its operations waits for another
+// program's lock beyond a moment (the application object does this).
+void ShowBusyWhileTheStoreWaits();
 
 // The real wait: an event loop that a timer ends after ms milliseconds.
 void WaitProcessingEvents(int ms);

@@ -55,17 +55,20 @@ void TVictoryForm::FormShow() {
   Label5->setText(QString::fromStdString(FormatDuration(board_.MatchSeconds)));
   Label6->setText(QString::number(board_.MatchSteps));
   TResultOutcome outcome = TResultOutcome::NoPlayer;
+  bool stored = true;
   if (context_.Registry) {
     // Who won is the match's outcome, not the text: a player may well be
     // called "Computer".
     const bool computer = context_.Level != TOpponentKind::Human;
     const TMatchRecord match{context_.Level, computer && result_.Winner == TWinner::SideOne,
                              board_.MatchSeconds, board_.MatchSteps};
-    StoreAction([&] {
+    stored = StoreAction([&] {
       outcome = RecordMatchResult(*context_.Registry, context_.PlayerName, match);
     });
   }
-  board_.MatchSeconds = 0;
+  // A store that could not be written (gone, locked) keeps the time for the
+  // next recording of the playing time.
+  if (stored) board_.MatchSeconds = 0;
   if (outcome == TResultOutcome::IntegrityFailed) {
     ShowMessage(QString::fromLatin1(kResultDamagedMessage), TBeep::Hand);
     Services().EndProgram(1);
