@@ -80,3 +80,47 @@ gridgoal_wine_start() {
 gridgoal_wine_stop() {
   wineserver -k 2>/dev/null || true
 }
+
+# Prints the prefix of Qt for Windows (Core, Gui, Widgets and the windows
+# platform plugin, shared, with Qt's bundled libraries), built once from
+# Debian's qt6-base source with mingw-w64 against the host's Qt tools of the
+# same version, and kept in the cache: the first build takes about twenty
+# minutes on two cores, later runs reuse it.
+gridgoal_qt_windows() {
+  local version prefix work
+  version=$(dpkg-query -W -f='${source:Upstream-Version}' qt6-base-dev | sed 's/+.*//')
+  prefix="$gridgoal_cache/qt-$version-mingw"
+  if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    return 0
+  fi
+  mkdir -p "$gridgoal_cache"
+  work="$gridgoal_cache/qt-$version-mingw-build"
+  rm -rf "$work" "$prefix"
+  mkdir -p "$work"
+  echo "Building Qt $version for Windows (once; about twenty minutes on two cores)" >&2
+  gridgoal_debian_source qt6-base "$work/src" >&2
+  # Debian's source leaves out the tablet header that the windows platform
+  # plugin includes, so tablet events are off. Dynamic OpenGL has to be
+  # switched off through INPUT_opengl; the DirectWrite 3 font database
+  # needs Direct2D's, so it is off too (the plain DirectWrite one serves).
+  cmake -S "$work/src" -B "$work/build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR= \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
+    -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
+    -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
+    -DFEATURE_system_doubleconversion=OFF -DFEATURE_zstd=OFF \
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_testlib=OFF \
+    -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_vulkan=OFF \
+    -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF \
+    >"$work/configure.log" 2>&1 || { tail -30 "$work/configure.log" >&2; return 1; }
+  cmake --build "$work/build" --parallel "$(nproc)" >"$work/build.log" 2>&1 ||
+    { tail -30 "$work/build.log" >&2; return 1; }
+  cmake --install "$work/build" >"$work/install.log" 2>&1 || { tail -30 "$work/install.log" >&2; return 1; }
+  touch "$prefix/.complete"
+  rm -rf "$work"
+  echo "$prefix"
+}
