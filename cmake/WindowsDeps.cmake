@@ -27,3 +27,19 @@ endif()
 # The programs carry the mingw runtime (libstdc++, libgcc, winpthread) inside
 # them, so they run from any folder without DLLs beside them.
 add_link_options(-static)
+
+# Every program gets the manifest that makes UTF-8 its code page. Called at
+# the end of the top-level CMakeLists.txt, when every target exists.
+function(gridgoal_add_windows_manifests dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/windows/manifest.rc)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    gridgoal_add_windows_manifests(${sub})
+  endforeach()
+endfunction()

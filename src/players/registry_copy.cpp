@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "game/file_path.h"
 #include "players/registry.h"
 #include "players/registry_file.h"
 #include "players/registry_os.h"
@@ -20,8 +21,9 @@ class TScratch {
   explicit TScratch(std::string name) : Name(std::move(name)) {}
   ~TScratch() {
     if (Keep) return;
-    std::remove(Name.c_str());
-    std::remove((Name + "-journal").c_str());
+    std::error_code ec;
+    std::filesystem::remove(PathOf(Name), ec);
+    std::filesystem::remove(PathOf(Name + "-journal"), ec);
   }
   TScratch(const TScratch&) = delete;
   TScratch& operator=(const TScratch&) = delete;
@@ -59,7 +61,7 @@ void TRegistry::Backup(const std::string& target) const {
     throw TRegistryError(File_, "The Gridgoal registry \"" + File_ +
                                     "\" does not exist: there is nothing to back up.");
   try {
-    ReplaceFile(copy.Name, target);
+    PutFileInPlace(copy.Name, target);
   } catch (const std::runtime_error& e) {
     throw TRegistryError(target,
                          "The backup \"" + target + "\" cannot be written: " + e.what() + ".");
@@ -79,7 +81,7 @@ void TRegistry::Restore(const std::string& source,
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
     name = MakePrivateTemporary(
-        ((ec ? std::filesystem::path(".") : folder) / "gridgoal-restore").string());
+        PathText((ec ? std::filesystem::path(".") : folder) / "gridgoal-restore"));
   } catch (const std::runtime_error& e) {
     throw TRegistryError(
         source, std::string("The backup cannot be read: no room for its copy: ") + e.what() + ".");

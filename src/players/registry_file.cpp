@@ -20,19 +20,8 @@
 
 #include "players/registry_os.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace gridgoal {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -82,73 +71,7 @@ uint32_t BigEndian(const unsigned char* p, int bytes) {
   return v;
 }
 
-std::string Folder(const std::string& file) {
-  const fs::path folder = fs::path(file).parent_path();
-  return folder.empty() ? "." : folder.string();
-}
-
-// --- What a stat of the path says --------------------------------------
-
-struct TFileId {
-  uint64_t Device = 0;
-  uint64_t Inode = 0;
-  bool operator==(const TFileId&) const = default;
-};
-
-struct TPathState {
-  bool Exists = false;
-  bool Regular = false;
-  std::string Kind;  // for anything but a regular file: "a folder", ...
-  TFileId Id;
-  int64_t Size = 0;
-  unsigned Mode = 0;
-  unsigned Owner = 0;
-};
-
-#ifndef _WIN32
-std::string KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a named pipe";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "a special file";
-}
-
-TPathState StateOf(const struct stat& st) {
-  TPathState state;
-  state.Exists = true;
-  state.Regular = S_ISREG(st.st_mode);
-  if (!state.Regular) state.Kind = KindOf(st.st_mode);
-  state.Id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-  state.Size = st.st_size;
-  state.Mode = st.st_mode & 07777;
-  state.Owner = st.st_uid;
-  return state;
-}
-#endif
-
-// A stat, never an open: a named pipe at the path must not block us.
-TPathState StatPath(const std::string& file) {
-#ifdef _WIN32
-  std::error_code ec;
-  const fs::file_status status = fs::status(file, ec);
-  TPathState state;
-  if (status.type() == fs::file_type::not_found) return state;
-  if (ec) FailStore(file, "cannot be read: " + ec.message() + ".");
-  state.Exists = true;
-  state.Regular = fs::is_regular_file(status);
-  if (!state.Regular) state.Kind = fs::is_directory(status) ? "a folder" : "a special file";
-  state.Size = state.Regular ? static_cast<int64_t>(fs::file_size(file, ec)) : 0;
-  return state;
-#else
-  struct stat st {};
-  if (stat(file.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return {};
-    FailStore(file, std::string("cannot be read: ") + std::strerror(errno) + ".");
-  }
-  return StateOf(st);
-#endif
-}
+// --- What the path names --------------------------------------------------
 
 void RefuseIfNotRegular(const std::string& file, const TPathState& state) {
   if (state.Regular) return;
@@ -176,38 +99,10 @@ void JudgeIdentity(const std::string& file, uint32_t applicationId, uint32_t for
 // beside it or (for a database in WAL mode) write into it. The open never
 // blocks and what it opened must be a regular file. False: there is no file.
 bool ReadHeader(const std::string& file, THeader& h, size_t& n, TFileId* id) {
-  n = 0;
-#ifdef _WIN32
-  (void)id;
-  const TPathState state = StatPath(file);
-  if (!state.Exists) return false;
+  TPathState state;
+  if (!ReadFileStart(file, h.Bytes, kHeaderSize, n, state)) return false;
   RefuseIfNotRegular(file, state);
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) FailStore(file, std::string("cannot be read: ") + std::strerror(errno) + ".");
-  n = std::fread(h.Bytes, 1, kHeaderSize, f);
-  const bool readError = std::ferror(f) != 0;
-  std::fclose(f);
-  if (readError) FailStore(file, "cannot be read: read error.");
-#else
-  const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return false;
-    FailStore(file, std::string("cannot be read: ") + std::strerror(errno) + ".");
-  }
-  struct stat st {};
-  const bool statted = fstat(fd, &st) == 0;
-  if (statted && !S_ISREG(st.st_mode)) {
-    close(fd);
-    RefuseIfNotRegular(file, StateOf(st));
-  }
-  ssize_t got = 0;
-  while (statted && n < kHeaderSize && (got = read(fd, h.Bytes + n, kHeaderSize - n)) > 0)
-    n += static_cast<size_t>(got);
-  const int readErrno = errno;
-  close(fd);
-  if (!statted || got < 0) FailStore(file, std::string("cannot be read: ") + std::strerror(readErrno) + ".");
-  if (id) *id = StateOf(st).Id;
-#endif
+  if (id) *id = state.Id;
   return true;
 }
 
@@ -253,25 +148,6 @@ void JudgeLength(const std::string& file, int64_t bytes, int64_t pages, int64_t 
                         " bytes.");
 }
 
-// Why a write was refused, in the user's terms: SQLite calls a folder in
-// which it may not create its journal "a readonly database".
-std::string WhyNotWritable(const std::string& file, const std::string& detail) {
-#ifndef _WIN32
-  if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
-    if (errno == EROFS) return "it is on a read-only file system";
-    if (errno == EACCES) return "the file is read-only for you";
-  }
-  const std::string folder = Folder(file);
-  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-    if (errno == EROFS) return "it is on a read-only file system";
-    if (errno == EACCES)
-      return "you may not create files in its folder \"" + folder +
-             "\", and every change needs a journal file there";
-  }
-#endif
-  return detail;
-}
-
 [[noreturn]] void FailSqliteDetail(const std::string& file, int rc, const std::string& detail) {
   switch (rc & 0xFF) {
     case SQLITE_BUSY:
@@ -298,7 +174,10 @@ std::string WhyNotWritable(const std::string& file, const std::string& detail) {
       FailStore(file, "cannot be written: the disk is full.");
     case SQLITE_READONLY:
     case SQLITE_PERM:
-      FailStore(file, "cannot be written: " + WhyNotWritable(file, detail) + ".");
+      {
+      const std::string why = WhyNotWritable(file);
+      FailStore(file, "cannot be written: " + (why.empty() ? detail : why) + ".");
+    }
     case SQLITE_CANTOPEN:
       FailStore(file, "cannot be opened: " + detail + ".");
     case SQLITE_IOERR:
@@ -338,176 +217,31 @@ std::string BuildSchema(const std::string& temp) {
   return rc == SQLITE_OK ? std::string() : detail;
 }
 
-#ifndef _WIN32
-void CreateFolders(const std::string& file, const fs::path& folder) {
-  if (folder.empty()) return;
-  std::error_code ec;
-  if (fs::is_directory(folder, ec)) return;
-  CreateFolders(file, folder.parent_path());
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-    FailStore(file, "cannot be created: folder \"" + folder.string() + "\": " + std::strerror(errno) + ".");
+// A store exactly as built, that nobody has written into: its change
+// counter is still 1 (the build's one transaction).
+bool IsUntouchedStore(const unsigned char* h, size_t n) {
+  return n >= kHeaderSize && std::memcmp(h, kMagic, sizeof kMagic) == 0 && BigEndian(h + 68, 4) == kApplicationId &&
+         BigEndian(h + 24, 4) == 1;
 }
 
-void SyncFolder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    fsync(fd);
-    close(fd);
-  }
-}
-
-// The name a creation builds the new file under: the store's name, a dot and
-// six letters or digits (mkstemp's XXXXXX), and SQLite's "-journal" beside it.
-bool IsTemporaryName(const std::string& base, const std::string& name, bool* journal) {
-  if (name.size() <= base.size() + 1 || name.compare(0, base.size(), base) != 0 || name[base.size()] != '.')
-    return false;
-  std::string rest = name.substr(base.size() + 1);
-  *journal = rest.size() > 8 && rest.compare(rest.size() - 8, 8, "-journal") == 0;
-  if (*journal) rest.resize(rest.size() - 8);
-  return rest.size() == 6 && std::all_of(rest.begin(), rest.end(), [](char c) {
-           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-         });
-}
-
-// True when a rollback of this journal would leave its database empty: the
+// The header of a rollback journal whose database held no page before the
+// change: rolling it back would leave the database empty. That is the
 // journal of a creation that was cut off.
-bool JournalOfACreation(const std::string& journal) {
+bool IsCreationJournal(const unsigned char* h, size_t n) {
   static constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
-  const int fd = open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  unsigned char h[28] = {};
-  const bool whole = pread(fd, h, sizeof h, 0) == static_cast<ssize_t>(sizeof h);
-  close(fd);
-  return whole && std::memcmp(h, kJournalMagic, 8) == 0 && BigEndian(h + 16, 4) == 0;
+  return n >= 28 && std::memcmp(h, kJournalMagic, 8) == 0 && BigEndian(h + 16, 4) == 0;
 }
 
-// One leftover of a creation, judged while we hold its lock (a creation in
-// progress holds it, so it is never taken away from under one). It is
-// removed only when nothing can be lost: it is another name of the store
-// itself (killed after linking it), empty (killed right after making it), a
-// store exactly as created (killed before linking it; its change counter is
-// still 1 and it holds no key of anyone's), or a file whose journal would
-// empty it.
-void RemoveIfStale(const std::string& path, const TPathState& store) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return;
-  struct stat st {};
-  bool stale = false;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    unsigned char h[kHeaderSize] = {};
-    const bool fresh = pread(fd, h, kHeaderSize, 0) == static_cast<ssize_t>(kHeaderSize) &&
-                       std::memcmp(h, kMagic, sizeof kMagic) == 0 && BigEndian(h + 68, 4) == kApplicationId &&
-                       BigEndian(h + 24, 4) == 1;
-    stale = (store.Exists && StateOf(st).Id == store.Id) || st.st_size == 0 || fresh ||
-            JournalOfACreation(path + "-journal");
-    if (stale) {
-      unlink(path.c_str());
-      unlink((path + "-journal").c_str());
-    }
-  }
-  close(fd);
+const TCreation& StoreCreation() {
+  static const TCreation creation{BuildSchema, IsUntouchedStore, IsCreationJournal};
+  return creation;
 }
 
-// A journal whose database is gone serves nothing.
-void RemoveOrphanJournal(const std::string& journal) {
-  std::error_code ec;
-  const std::string database = journal.substr(0, journal.size() - 8);
-  if (fs::symlink_status(database, ec).type() != fs::file_type::not_found) return;
-  struct stat st {};
-  if (lstat(journal.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) unlink(journal.c_str());
-}
-
-// What killed creations of this store left beside it. Best effort: what
-// cannot be looked at or removed stays.
-void RemoveStaleTemporaries(const std::string& file) {
-  const std::string base = fs::path(file).filename().string();
-  const TPathState store = StatPath(file);
-  std::error_code ec;
-  std::vector<std::string> journals;
-  for (fs::directory_iterator it(Folder(file), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    bool journal = false;
-    if (!IsTemporaryName(base, name, &journal)) continue;
-    if (journal)
-      journals.push_back(it->path().string());
-    else
-      RemoveIfStale(it->path().string(), store);
-  }
-  for (const std::string& journal : journals) RemoveOrphanJournal(journal);
-}
-#endif
-
-// Builds the new database beside its final place and then links it there in
+// Builds the new database beside its final place and then puts it there in
 // one step, so no process ever sees a half-made store, two processes creating
-// it at once end with one of the two, and the file is private (0600) from
-// the start. What earlier creations left when they were killed goes first.
-void CreateStoreFile(const std::string& file) {
-  const fs::path target(file);
-#ifdef _WIN32
-  std::error_code ec;
-  if (!target.parent_path().empty()) fs::create_directories(target.parent_path(), ec);
-  const std::string temp = file + ".new" + std::to_string(GetCurrentProcessId());
-  fs::remove(temp, ec);
-  if (const std::string failure = BuildSchema(temp); !failure.empty()) {
-    std::remove(temp.c_str());
-    FailStore(file, "cannot be created: " + failure + ".");
-  }
-  const bool placed = MoveFileExA(temp.c_str(), file.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
-  const bool exists = !placed && GetLastError() == ERROR_ALREADY_EXISTS;
-  if (!placed) std::remove(temp.c_str());
-  if (!placed && !exists) FailStore(file, "cannot be created.");
-#else
-  const std::string folder = Folder(file);
-  CreateFolders(file, target.parent_path());
-  RemoveStaleTemporaries(file);
-  std::string temp;
-  int fd = -1;
-  // The lock tells a cleaner in another process that this file is in use.
-  // One that took the file away in the moment before we locked it makes us
-  // start again with another.
-  for (int attempt = 0; fd < 0; ++attempt) {
-    temp = file + ".XXXXXX";
-    fd = mkstemp(temp.data());
-    if (fd < 0) FailStore(file, std::string("cannot be created: ") + std::strerror(errno) + ".");
-    flock(fd, LOCK_EX);
-    struct stat held {}, named {};
-    if (fstat(fd, &held) != 0 || stat(temp.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
-        held.st_dev != named.st_dev) {
-      close(fd);
-      fd = -1;
-      if (attempt == 3) FailStore(file, "cannot be created: its temporary file kept disappearing.");
-    }
-  }
-  fchmod(fd, 0600);
-  if (const std::string failure = BuildSchema(temp); !failure.empty()) {
-    unlink(temp.c_str());
-    close(fd);
-    FailStore(file, "cannot be created: " + failure + ".");
-  }
-  if (link(temp.c_str(), file.c_str()) != 0) {
-    const int err = errno;
-    if (err == EEXIST) {
-      // Another process made it first; use theirs.
-    } else if (err == EPERM || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK) {
-      // A file system without hard links.
-      std::error_code ec;
-      if (!fs::exists(target, ec) && rename(temp.c_str(), file.c_str()) != 0) {
-        const int renameErr = errno;
-        unlink(temp.c_str());
-        close(fd);
-        FailStore(file, std::string("cannot be created: ") + std::strerror(renameErr) + ".");
-      }
-    } else {
-      unlink(temp.c_str());
-      close(fd);
-      FailStore(file, std::string("cannot be created: ") + std::strerror(err) + ".");
-    }
-  }
-  unlink(temp.c_str());
-  close(fd);
-  SyncFolder(folder);
-#endif
-}
+// it at once end with one of the two, and the file is private from the
+// start. What earlier creations left when they were killed goes first.
+void CreateStoreFile(const std::string& file) { CreateInOneStep(file, StoreCreation()); }
 
 // The journal stays in its default mode, DELETE: between two writes the
 // database is one whole file, so backing it up or moving it is copying one
@@ -527,17 +261,6 @@ sqlite3* OpenSqlite(const std::string& file) {
   // so a commit also survives a power cut right after it.
   sqlite3_exec(db, "PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr);
   return db;
-}
-
-// The reversible password encoding makes the file worth keeping to its
-// owner; a copy restored as 0644 is made private again by its next write.
-void RestorePrivateMode(const std::string& file, const TPathState& state) {
-#ifndef _WIN32
-  if (state.Owner == geteuid() && (state.Mode & 0177) != 0) chmod(file.c_str(), state.Mode & 0600);
-#else
-  (void)file;
-  (void)state;
-#endif
 }
 
 // Thrown inside the plumbing when the path turned out to name another file
@@ -681,12 +404,10 @@ class TStoreConnection {
         Close();
         if (!Connect()) continue;
       }
-#ifndef _WIN32
       if (access != TAccess::Read && !LeftoversRemoved_) {
-        RemoveStaleTemporaries(File);
+        RemoveCreationLeftovers(File, StoreCreation());
         LeftoversRemoved_ = true;
       }
-#endif
       return true;
     }
     FailStore(File, "keeps being replaced by another program.");
@@ -698,13 +419,11 @@ class TStoreConnection {
     TFileId id;
     if (!ValidateHeader(File, &header, &id)) return false;
     sqlite3* db = OpenSqlite(File);
-#ifndef _WIN32
     const TPathState after = StatPath(File);
     if (!after.Exists || after.Id != id) {
       sqlite3_close_v2(db);
       return false;
     }
-#endif
     Db_ = db;
     Id_ = id;
     LeftoversRemoved_ = false;
@@ -762,7 +481,7 @@ class TStoreConnection {
           continue;
         }
         JudgeLength(File, now.Size, info.Int(0), info.Int(1));
-        if (write) RestorePrivateMode(File, now);
+        if (write) MakePrivateAgain(File, now);
         return;
       } catch (...) {
         if (!sqlite3_get_autocommit(Db_)) sqlite3_exec(Db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -919,23 +638,8 @@ TRegistryError::TRegistryError(std::string file, const std::string& message)
     : std::runtime_error(message), File_(std::move(file)) {}
 
 std::string TRegistry::DefaultFile() {
-  if (const char* own = std::getenv("GRIDGOAL_REGISTRY"); own && *own) return own;
-#ifdef _WIN32
-  if (const char* appData = std::getenv("APPDATA"); appData && *appData)
-    return (fs::path(appData) / "Gridgoal" / "registry.db").string();
-  return "registry.db";
-#else
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
-    return (fs::path(data) / "gridgoal" / "registry.db").string();
-  std::string home;
-  if (const char* h = std::getenv("HOME"); h && *h) {
-    home = h;
-  } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
-    home = pw->pw_dir;
-  }
-  if (home.empty()) throw TRegistryError("", "The Gridgoal registry has no place: there is no home folder.");
-  return (fs::path(home) / ".local" / "share" / "gridgoal" / "registry.db").string();
-#endif
+  if (const std::string own = EnvironmentText("GRIDGOAL_REGISTRY"); !own.empty()) return own;
+  return DefaultStoreFile();
 }
 
 std::chrono::milliseconds TRegistry::LockWait() { return std::chrono::milliseconds(gLockWaitMs.load()); }
@@ -1144,7 +848,7 @@ void ReplaceStoreWith(const std::string& file, const std::string& source) {
   sqlite3_close_v2(in);
   sqlite3_close_v2(out);
   if (rc != SQLITE_OK) FailSqliteDetail(file, rc, error);
-  RestorePrivateMode(file, StatPath(file));
+  MakePrivateAgain(file, StatPath(file));
 }
 
 }  // namespace gridgoal
