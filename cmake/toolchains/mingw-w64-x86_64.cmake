@@ -9,9 +9,10 @@ set(CMAKE_C_COMPILER ${GRIDGOAL_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${GRIDGOAL_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${GRIDGOAL_MINGW_TRIPLE}-windres)
 
-# Look for libraries and headers in the mingw tree (and in whatever prefix
-# the caller adds, such as our Qt for Windows), programs on the host.
-set(CMAKE_FIND_ROOT_PATH /usr/${GRIDGOAL_MINGW_TRIPLE})
+# Look for libraries and headers in the mingw tree (and in whatever prefixes
+# the caller adds with -DCMAKE_FIND_ROOT_PATH, such as our Qt for Windows),
+# programs on the host.
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${GRIDGOAL_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
