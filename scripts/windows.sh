@@ -102,8 +102,9 @@ gridgoal_qt_windows() {
   gridgoal_debian_source qt6-base "$work/src" >&2
   # Debian's source leaves out the tablet header that the windows platform
   # plugin includes, so tablet events are off. Dynamic OpenGL has to be
-  # switched off through INPUT_opengl; the DirectWrite 3 font database
-  # needs Direct2D's, so it is off too (the plain DirectWrite one serves).
+  # switched off through INPUT_opengl. The DirectWrite 3 font database
+  # needs Direct2D's, so both are off (the plain DirectWrite one serves,
+  # and the game draws with Qt's own raster engine).
   cmake -S "$work/src" -B "$work/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
     -DCMAKE_CROSSCOMPILING_EMULATOR= \
@@ -116,6 +117,7 @@ gridgoal_qt_windows() {
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_testlib=OFF \
     -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_vulkan=OFF \
     -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF \
+    -DFEATURE_direct2d=OFF \
     >"$work/configure.log" 2>&1 || { tail -30 "$work/configure.log" >&2; return 1; }
   cmake --build "$work/build" --parallel "$(nproc)" >"$work/build.log" 2>&1 ||
     { tail -30 "$work/build.log" >&2; return 1; }
