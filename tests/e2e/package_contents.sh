@@ -32,5 +32,6 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for p in qt6-qpa-plugins libqt6svg6 libqt6widgets6 libsqlite3-0 fonts-freefont-ttf fonts-roboto-unhinted; do
   grep -q "$p" <<<"$depends" || { echo "no dependency on $p: $depends" >&2; exit 1; }
 done
-! ldd "$root/usr/lib/gridgoal/Gridgoal" | grep -q 'not found'
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/package_libraries.sh" "$root/usr/lib/gridgoal/Gridgoal"
 echo "package ok: $deb"
