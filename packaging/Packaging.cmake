@@ -16,7 +16,11 @@
 # The programs are in games/ as Debian wants games; the program itself lives
 # apart because the help is looked for beside it. The desktop entries are
 # written when they are installed, so that they run the program of the
-# prefix they are installed to.
+# prefix they are installed to. A layout for the Linux desktop: other
+# systems install nothing from here.
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  return()
+endif()
 include(GNUInstallDirs)
 set(GRIDGOAL_GAMES_DIR games)
 set(GRIDGOAL_PROGRAM_DIR lib/games/gridgoal)
