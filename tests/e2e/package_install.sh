@@ -21,7 +21,8 @@
 # deb.debian.org). The bare Debian 12 root and the packages apt downloads
 # are kept in WORK_DIR for the next run; the root the test uses is a fresh
 # copy each time. $GRIDGOAL_X_DISPLAY names the X display to use (a number);
-# without it Xvfb takes a free one.
+# without it Xvfb takes a free one. With $GRIDGOAL_SHOTS set to a folder, the
+# screen is saved there (import, from ImageMagick) as each window opens.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
@@ -68,10 +69,13 @@ if [ "${1:-}" != --in-namespace ]; then
     display=$(cat "$work/display")
   fi
   trap 'kill $xvfb 2>/dev/null || true' EXIT
-  [ -S "/tmp/.X11-unix/X$display" ] || { cat "$work/xvfb.log" >&2; echo "no X server" >&2; exit 1; }
+  for _ in $(seq 100); do DISPLAY=":$display" xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  DISPLAY=":$display" xdotool getdisplaygeometry >/dev/null 2>&1 ||
+    { cat "$work/xvfb.log" >&2; echo "$0: no X server answers on :$display" >&2; exit 1; }
 
   status=0
   unshare --mount --propagation private "$0" --in-namespace "$deb" "$work" "$display" 9>&- || status=$?
+  kill -0 $xvfb 2>/dev/null || { echo "the X server ended during the test:" >&2; cat "$work/xvfb.log" >&2; }
   if [ $status -eq 0 ] && unmounted "$work/root"; then rm -rf "$work/root"; fi
   echo "== $((SECONDS - start)) s in all"
   exit $status
@@ -90,6 +94,12 @@ took() {
 fail() {
   echo "FAILED: $*" >&2
   exit 1
+}
+shot() {
+  if [ -n "${GRIDGOAL_SHOTS:-}" ]; then
+    sleep 0.5
+    import -window root "$GRIDGOAL_SHOTS/$1.png"
+  fi
 }
 
 mount -t proc proc "$root/proc"
@@ -141,7 +151,9 @@ as_user gridgoal-engine --level medium 2 | grep -qx 'bestmove [0-7]*' || fail "g
 echo "== the first start"
 as_user gridgoal &
 pid=$!
-press "$(wait_window Identification)" Escape
+window=$(wait_window Identification)
+shot first-start
+press "$window" Escape
 wait_exit "$pid" || fail "the game ended with status $?"
 copy="$home/.local/share/Velmora/Gridgoal 2.11"
 for f in "$copy/Gridgoal" "$copy/Gridgoal.chm" "$copy/help/index.html" "$home/.local/share/gridgoal/registry.db"; do
@@ -167,13 +179,16 @@ chmod 644 "$root$file"
   application/x-gridgoal-player ] || fail "the desktop does not know the player file's type"
 as_user gio open "$file"
 window=$(wait_window "Gridgoal Player Install")
+shot install-window
 pid=$(xdotool getwindowpid "$window")
 [ "$(readlink "/proc/$pid/exe")" = "$program" ] ||
   fail "the install window is not the package's program: $(readlink "/proc/$pid/exe")"
 tr '\0' '\n' <"/proc/$pid/cmdline" | tail -n 2 | diff - <(printf '/install\n%s\n' "$file") ||
   fail "the install window's arguments"
 press "$window" Return
-press "$(wait_window Information)" Return
+window=$(wait_window Information)
+shot installed
+press "$window" Return
 for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 ! kill -0 "$pid" 2>/dev/null || fail "the install window did not end"
 as_user gridgoal-reg verify >"$work/verify" || fail "gridgoal-reg verify: $(cat "$work/verify")"
