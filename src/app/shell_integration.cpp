@@ -1,5 +1,6 @@
 #include "app/shell_integration.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +44,52 @@ void CopyFile(const fs::path& from, const fs::path& to) {
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
 }
 
+// The folders of a search path such as $XDG_DATA_DIRS; relative ones do
+// not count.
+std::vector<std::string> AbsoluteFolders(const std::string& list) {
+  std::vector<std::string> folders;
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t end = std::min(list.find(':', start), list.size());
+    const std::string folder = list.substr(start, end - start);
+    if (!folder.empty() && folder[0] == '/') folders.push_back(folder);
+    start = end + 1;
+  }
+  return folders;
+}
+
+// Whether the desktop entry in `file` installs player files: its main
+// group names their MIME type and does not hide the entry.
+bool EntryHandlesPlayerFiles(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  bool inMainGroup = false, handles = false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '[') {
+      inMainGroup = line == "[Desktop Entry]";
+      continue;
+    }
+    if (!inMainGroup) continue;
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    std::string key = line.substr(0, equals), value = line.substr(equals + 1);
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    while (!value.empty() && value[0] == ' ') value.erase(0, 1);
+    if (key == "Hidden" && value == "true") return false;
+    if (key == "MimeType") {
+      size_t start = 0;
+      while (start < value.size()) {
+        const size_t end = std::min(value.find(';', start), value.size());
+        if (value.compare(start, end - start, kPlayerMimeType) == 0) handles = true;
+        start = end + 1;
+      }
+    }
+  }
+  return handles;
+}
+
 }  // namespace
 
 TShellPlatform RealShellPlatform(const std::string& programFile, const std::string& iconSvg) {
@@ -54,6 +101,8 @@ TShellPlatform RealShellPlatform(const std::string& programFile, const std::stri
   } else if (const char* home = std::getenv("HOME"); home && *home) {
     platform.DataHome = (fs::path(home) / ".local" / "share").string();
   }
+  const char* dirs = std::getenv("XDG_DATA_DIRS");
+  platform.DataDirs = AbsoluteFolders(dirs && *dirs ? dirs : "/usr/local/share/:/usr/share/");
   platform.Run = [](const std::vector<std::string>& argv) {
 #ifdef _WIN32
     (void)argv;
@@ -135,6 +184,16 @@ std::string DesktopEntry(const std::string& installFolder) {
          "X-Gridgoal-Version=" GRIDGOAL_PRODUCT_VERSION "\n";
 }
 
+bool SystemHandlesPlayerFiles(const TShellPlatform& platform) {
+  for (const std::string& folder : platform.DataDirs) {
+    std::error_code ec;
+    // The user's own folder, should it be listed, is not the system's.
+    if (!platform.DataHome.empty() && fs::equivalent(folder, platform.DataHome, ec)) continue;
+    if (EntryHandlesPlayerFiles(fs::path(folder) / "applications" / kDesktopEntryName)) return true;
+  }
+  return false;
+}
+
 void IntegrateWithShell(const TRegistry& registry, const TShellPlatform& platform) {
   const std::string folder = InstallFolder(registry, platform);
   const fs::path install(folder);
@@ -154,9 +213,10 @@ void IntegrateWithShell(const TRegistry& registry, const TShellPlatform& platfor
                fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
   });
 
-  // The player file type, the desktop's way.
+  // The player file type, the desktop's way, unless the system's own
+  // installation of the game registers it already.
   const fs::path data(platform.DataHome);
-  if (!platform.DataHome.empty()) {
+  if (!platform.DataHome.empty() && !SystemHandlesPlayerFiles(platform)) {
     Step([&] { WriteFile(data / "mime" / "packages" / "gridgoal-player.xml", MimePackage()); });
     Step([&] { WriteFile(data / "applications" / kDesktopEntryName, DesktopEntry(folder)); });
     Step([&] {

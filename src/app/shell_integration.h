@@ -4,6 +4,14 @@
 //
 // It runs once, when the main window creates the player store; every step
 // that fails is left undone without a word, and the next one still runs.
+//
+// Where the game was installed for the whole system (the Debian package, or
+// a `cmake --install`), that installation's own desktop entry, MIME type and
+// icons serve every user: the first start then writes none of its own, so
+// that nothing in the user's folders outlives or shadows the system's
+// handler (a user entry of the same id would hide it, and keep running the
+// copy after an upgrade or a removal). The copy and the store's keys are
+// made all the same.
 #pragma once
 
 #include <functional>
@@ -17,6 +25,9 @@ namespace gridgoal {
 // What the integration needs from the system, real or faked by tests.
 struct TShellPlatform {
   std::string DataHome;     // the user's data folder: $XDG_DATA_HOME or ~/.local/share
+  // The system's data folders, $XDG_DATA_DIRS, where an installed game
+  // keeps its desktop entries.
+  std::vector<std::string> DataDirs;
   std::string ProgramFile;  // the running program
   std::string IconSvg;      // the program's icon, for the desktop's icon theme
   // Runs a program found on the PATH with these arguments and waits for
@@ -46,6 +57,10 @@ std::string DesktopEntry(const std::string& installFolder);
 // One argument of a desktop entry's Exec line, quoted as the desktop entry
 // format requires.
 std::string DesktopExecArgument(const std::string& argument);
+
+// True when a system data folder holds the desktop entry that installs
+// player files (not hidden, and naming their MIME type).
+bool SystemHandlesPlayerFiles(const TShellPlatform& platform);
 
 void IntegrateWithShell(const TRegistry& registry, const TShellPlatform& platform);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "players/accounts/accounts_fixture.h"
@@ -107,6 +108,70 @@ TEST_F(ShellIntegration, EveryStepFailsOnItsOwn) {
   EXPECT_TRUE(fs::exists(data / "applications" / kDesktopEntryName));
   EXPECT_EQ(StoreText(CR, "\\.gdr"), "GridgoalPlayerFile");
   EXPECT_FALSE(fs::exists(data / "Velmora" / "Gridgoal 2.11" / "Gridgoal.chm"));
+}
+
+// The game installed for the whole system (the package): its own entry,
+// MIME type and icons serve the user, so the first start adds none that
+// would shadow them, and sets no default; the copy and the keys stay.
+TEST_F(ShellIntegration, TheSystemsEntryIsNeitherShadowedNorOutlived) {
+  const fs::path system = fs::path(Folder()) / "system share";
+  Write(system / "applications" / kDesktopEntryName,
+        "[Desktop Entry]\nType=Application\nExec=/usr/games/gridgoal /install %f\n"
+        "MimeType=application/x-gridgoal-player;\n");
+  platform_.DataDirs = {(fs::path(Folder()) / "no such share").string(), system.string()};
+  IntegrateWithShell(Reg, platform_);
+
+  const fs::path data(platform_.DataHome);
+  const fs::path install = data / "Velmora" / "Gridgoal 2.11";
+  EXPECT_EQ(Read(install / "Gridgoal"), "the program");
+  EXPECT_EQ(Read(install / "help" / "index.html"), "<p>pages</p>");
+  EXPECT_EQ(StoreText(CR, "\\.gdr"), "GridgoalPlayerFile");
+  EXPECT_EQ(StoreText(CR, "\\GridgoalPlayerFile\\Shell\\Install\\command"),
+            InstallCommand(install.string()));
+  for (const char* folder : {"applications", "mime", "icons"})
+    EXPECT_FALSE(fs::exists(data / folder)) << folder;
+  EXPECT_TRUE(runs_.empty());
+}
+
+TEST_F(ShellIntegration, OnlyAVisibleEntryForPlayerFilesIsTheSystems) {
+  struct Case {
+    const char* entry;  // nullptr: no file
+    bool handles;
+  };
+  const fs::path system = fs::path(Folder()) / "share";
+  platform_.DataDirs = {system.string()};
+  for (const Case& c :
+       {Case{nullptr, false},
+        Case{"[Desktop Entry]\nMimeType=application/x-gridgoal-player;\n", true},
+        Case{"[Desktop Entry]\r\nMimeType = text/plain;application/x-gridgoal-player\r\n", true},
+        Case{"[Desktop Entry]\nMimeType=application/x-gridgoal-player2;\n", false},
+        Case{"[Desktop Entry]\nMimeType=application/x-gridgoal-player;\nHidden=true\n", false},
+        Case{"[Desktop Action Play]\nMimeType=application/x-gridgoal-player;\n", false},
+        Case{"", false}}) {
+    fs::remove_all(system);
+    if (c.entry) Write(system / "applications" / kDesktopEntryName, c.entry);
+    EXPECT_EQ(SystemHandlesPlayerFiles(platform_), c.handles) << (c.entry ? c.entry : "(no entry)");
+  }
+  // The user's own data folder, listed among the system's, is still the user's.
+  Write(fs::path(platform_.DataHome) / "applications" / kDesktopEntryName,
+        "[Desktop Entry]\nMimeType=application/x-gridgoal-player;\n");
+  platform_.DataDirs = {platform_.DataHome};
+  EXPECT_FALSE(SystemHandlesPlayerFiles(platform_));
+}
+
+TEST_F(ShellIntegration, TheSystemsDataFoldersComeFromTheEnvironment) {
+  const char* saved = std::getenv("XDG_DATA_DIRS");
+  const std::string before = saved ? saved : "";
+  unsetenv("XDG_DATA_DIRS");
+  EXPECT_EQ(RealShellPlatform("/p", "").DataDirs,
+            (std::vector<std::string>{"/usr/local/share/", "/usr/share/"}));
+  setenv("XDG_DATA_DIRS", "/opt/share:relative/share::/usr/share", 1);
+  EXPECT_EQ(RealShellPlatform("/p", "").DataDirs,
+            (std::vector<std::string>{"/opt/share", "/usr/share"}));
+  if (saved)
+    setenv("XDG_DATA_DIRS", before.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_DIRS");
 }
 
 TEST(DesktopExecArgument, QuotesAsTheDesktopEntryFormatWants) {
