@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "common/temp_folder.h"
+#include "game/file_path.h"
 #include "players/player_store.h"
 #include "players/registry.h"
 #include "players/scramble.h"
@@ -51,7 +51,7 @@ struct TOptions {
 TOptions ParseOptions(int argc, char** argv) {
   TOptions options;
   std::error_code ec;
-  options.Dir = fs::is_directory("/dev/shm", ec) ? "/dev/shm" : fs::temp_directory_path().string();
+  options.Dir = fs::is_directory("/dev/shm", ec) ? "/dev/shm" : "";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--per-call") {
@@ -102,9 +102,8 @@ double Best(int repeat, const std::function<void()>& run) {
 int main(int argc, char** argv) {
   try {
     const TOptions options = ParseOptions(argc, argv);
-    std::string folder = (fs::path(options.Dir) / "gridgoal-store-bench-XXXXXX").string();
-    if (!mkdtemp(folder.data())) throw std::runtime_error("cannot make a folder in " + options.Dir);
-    const TRegistry registry((fs::path(folder) / "registry.db").string());
+    const std::string folder = MakeTempFolder(options.Dir, "gridgoal-store-bench-");
+    const TRegistry registry(PathText(PathOf(folder) / "registry.db"));
 
     const auto built = Clock::now();
     CheckPlayerList(registry);
@@ -151,7 +150,7 @@ int main(int argc, char** argv) {
         decodedPerCall += !DecodePassword(password).empty();
       }
     });
-    fs::remove_all(folder);
+    fs::remove_all(PathOf(folder));
 
     const size_t players = static_cast<size_t>(options.Players);
     if (sound != players || decoded != players || (options.PerCall && decodedPerCall != players))

@@ -128,14 +128,9 @@ install(FILES ${staged}/changelog.gz ${packaging}/debian/copyright ${CMAKE_SOURC
         DESTINATION ${GRIDGOAL_DOC_DIR})
 
 # The Qt plugins the program loads as it runs, for the package's
-# dependencies: the X11 platform always, the SVG icon engine while the
-# program's icons are SVG files. Qt's own description of each plugin says
-# where it is.
+# dependencies: the X11 platform (the icons are PNG images, which Qt reads
+# without a plugin). Qt's own description of each plugin says where it is.
 set(plugins QXcbIntegrationPlugin)
-file(READ ${CMAKE_SOURCE_DIR}/src/app/ui/icons.qrc icon_resources)
-if(icon_resources MATCHES "\\.svg<")
-  list(APPEND plugins QSvgIconPlugin)
-endif()
 set(plugin_files "")
 foreach(plugin ${plugins})
   find_package(Qt6${plugin} CONFIG REQUIRED PATHS ${Qt6Gui_DIR} NO_DEFAULT_PATH)
