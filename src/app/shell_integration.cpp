@@ -1,18 +1,10 @@
 #include "app/shell_integration.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "app/version.h"
-
-#ifndef _WIN32
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-extern char** environ;
-#endif
+#include "game/file_path.h"
 
 namespace gridgoal {
 
@@ -22,189 +14,87 @@ namespace {
 
 constexpr char kWindowsKey[] = "\\Software\\Microsoft\\Windows\\CurrentVersion";
 
-// Each step of the integration: whatever goes wrong in it stays in it.
-template <class F>
-void Step(F&& step) {
-  try {
-    step();
-  } catch (...) {
-  }
-}
-
-bool WriteFile(const fs::path& file, const std::string& text) {
-  std::error_code ec;
-  fs::create_directories(file.parent_path(), ec);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  return static_cast<bool>(out << text);
-}
-
 void CopyFile(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   if (!fs::is_regular_file(from, ec)) return;
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
 }
 
-// The folders of a search path such as $XDG_DATA_DIRS; relative ones do
-// not count.
-std::vector<std::string> AbsoluteFolders(const std::string& list) {
-  std::vector<std::string> folders;
-  size_t start = 0;
-  while (start <= list.size()) {
-    const size_t end = std::min(list.find(':', start), list.size());
-    const std::string folder = list.substr(start, end - start);
-    if (!folder.empty() && folder[0] == '/') folders.push_back(folder);
-    start = end + 1;
+// Whether the program may make the install folder in `folder` (or has it).
+bool MayInstallIn(const std::string& folder) {
+  if (folder.empty()) return false;
+  std::error_code ec;
+  const fs::path install = PathOf(folder) / "Velmora" / "Gridgoal " GRIDGOAL_PRODUCT_VERSION;
+  fs::create_directories(install, ec);
+  if (ec || !fs::is_directory(install, ec)) return false;
+  // A folder can exist and still refuse new files (C:\Program Files to a
+  // standard user, a folder made read-only).
+  const fs::path probe = install / ".gridgoal-write-test";
+  {
+    std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
   }
-  return folders;
-}
-
-// Whether the desktop entry in `file` installs player files: its main
-// group names their MIME type and does not hide the entry.
-bool EntryHandlesPlayerFiles(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  bool inMainGroup = false, handles = false;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line[0] == '[') {
-      inMainGroup = line == "[Desktop Entry]";
-      continue;
-    }
-    if (!inMainGroup) continue;
-    const size_t equals = line.find('=');
-    if (equals == std::string::npos) continue;
-    std::string key = line.substr(0, equals), value = line.substr(equals + 1);
-    while (!key.empty() && key.back() == ' ') key.pop_back();
-    while (!value.empty() && value[0] == ' ') value.erase(0, 1);
-    if (key == "Hidden" && value == "true") return false;
-    if (key == "MimeType") {
-      size_t start = 0;
-      while (start < value.size()) {
-        const size_t end = std::min(value.find(';', start), value.size());
-        if (value.compare(start, end - start, kPlayerMimeType) == 0) handles = true;
-        start = end + 1;
-      }
-    }
-  }
-  return handles;
+  fs::remove(probe, ec);
+  return true;
 }
 
 }  // namespace
 
-TShellPlatform RealShellPlatform(const std::string& programFile, const std::string& iconSvg) {
-  TShellPlatform platform;
-  platform.ProgramFile = programFile;
-  platform.IconSvg = iconSvg;
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/') {
-    platform.DataHome = data;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    platform.DataHome = (fs::path(home) / ".local" / "share").string();
+void Step(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (...) {
   }
-  const char* dirs = std::getenv("XDG_DATA_DIRS");
-  platform.DataDirs = AbsoluteFolders(dirs && *dirs ? dirs : "/usr/local/share/:/usr/share/");
-  platform.Run = [](const std::vector<std::string>& argv) {
-#ifdef _WIN32
-    (void)argv;
-    return false;
-#else
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-#endif
-  };
-  return platform;
 }
 
 std::string ProgramsFolder(const TRegistry& registry, const TShellPlatform& platform) {
   std::string folder;
   try {
-    if (registry.ReadText(TRootKey::LocalMachine, kWindowsKey, "ProgramFilesDir", folder) &&
-        !folder.empty())
-      return folder;
+    if (!registry.ReadText(TRootKey::LocalMachine, kWindowsKey, "ProgramFilesDir", folder)) folder.clear();
   } catch (...) {
+    folder.clear();
   }
-  // Without it, the user's own data folder: an empty text would put the
-  // program at the root of the file system.
-  return platform.DataHome;
+  // Without it, or where it may not be written, the user's own programs
+  // folder: an empty text would put the program at the root of the disk.
+  if (!folder.empty() && MayInstallIn(folder)) return folder;
+  return platform.OwnProgramsFolder;
 }
 
 std::string InstallFolder(const TRegistry& registry, const TShellPlatform& platform) {
-  return ProgramsFolder(registry, platform) + "/Velmora/Gridgoal " GRIDGOAL_PRODUCT_VERSION;
+  return PathText((PathOf(ProgramsFolder(registry, platform)) / "Velmora" / "Gridgoal " GRIDGOAL_PRODUCT_VERSION)
+                      .make_preferred());
 }
 
-std::string InstallCommand(const std::string& installFolder) {
-  return "\"" + installFolder + "/Gridgoal\" /install \"%1\"";
+std::string InstalledProgram(const std::string& installFolder, const TShellPlatform& platform) {
+  return PathText((PathOf(installFolder) / PathOf(platform.ProgramName)).make_preferred());
 }
 
-std::string MimePackage() {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-         "  <mime-type type=\"" + std::string(kPlayerMimeType) + "\">\n"
-         "    <comment>Gridgoal Player</comment>\n"
-         "    <icon name=\"application-x-gridgoal-player\"/>\n"
-         "    <glob pattern=\"*.gdr\"/>\n"
-         "  </mime-type>\n"
-         "</mime-info>\n";
+std::string InstallCommand(const std::string& installFolder, const TShellPlatform& platform) {
+  std::string command = "\"";
+  command += InstalledProgram(installFolder, platform);
+  command += "\" /install \"%1\"";
+  return command;
 }
 
-std::string DesktopExecArgument(const std::string& argument) {
-  // Quoted, with the characters special inside quotes escaped; then the
-  // value's own escaping doubles every backslash, and % is written %%.
-  std::string quoted = "\"";
-  for (char c : argument) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  quoted += '"';
-  std::string value;
-  for (char c : quoted) {
-    if (c == '\\') value += "\\\\";
-    else if (c == '%') value += "%%";
-    else value += c;
-  }
-  return value;
-}
-
-std::string DesktopEntry(const std::string& installFolder) {
-  return "[Desktop Entry]\n"
-         "Type=Application\n"
-         "Name=Gridgoal Player Install\n"
-         "Comment=Installs a Gridgoal player from a player file\n"
-         "Exec=" + DesktopExecArgument(installFolder + "/Gridgoal") + " /install %f\n"
-         "Icon=gridgoal\n"
-         "MimeType=" + std::string(kPlayerMimeType) + ";\n"
-         "NoDisplay=true\n"
-         "Terminal=false\n"
-         "X-Gridgoal-Version=" GRIDGOAL_PRODUCT_VERSION "\n";
-}
-
-bool SystemHandlesPlayerFiles(const TShellPlatform& platform) {
-  for (const std::string& folder : platform.DataDirs) {
-    std::error_code ec;
-    // The user's own folder, should it be listed, is not the system's.
-    if (!platform.DataHome.empty() && fs::equivalent(folder, platform.DataHome, ec)) continue;
-    if (EntryHandlesPlayerFiles(fs::path(folder) / "applications" / kDesktopEntryName)) return true;
-  }
-  return false;
+std::vector<std::pair<std::string, std::string>> PlayerFileTypeKeys(const std::string& installFolder,
+                                                                  const TShellPlatform& platform) {
+  return {{"\\.gdr", "GridgoalPlayerFile"},
+          {"\\GridgoalPlayerFile", "Gridgoal Player"},
+          {"\\GridgoalPlayerFile\\DefaultIcon", InstalledProgram(installFolder, platform) + ",0"},
+          {"\\GridgoalPlayerFile\\Shell\\Install\\command", InstallCommand(installFolder, platform)}};
 }
 
 void IntegrateWithShell(const TRegistry& registry, const TShellPlatform& platform) {
   const std::string folder = InstallFolder(registry, platform);
-  const fs::path install(folder);
-  const fs::path programFolder = fs::path(platform.ProgramFile).parent_path();
+  const fs::path install = PathOf(folder);
+  const fs::path programFolder = PathOf(platform.ProgramFile).parent_path();
 
   // The copies: the program, its help file and the help's pages.
   Step([&] {
     std::error_code ec;
     fs::create_directories(install, ec);
   });
-  Step([&] { CopyFile(platform.ProgramFile, install / "Gridgoal"); });
+  Step([&] { CopyFile(PathOf(platform.ProgramFile), install / PathOf(platform.ProgramName)); });
   Step([&] { CopyFile(programFolder / "Gridgoal.chm", install / "Gridgoal.chm"); });
   Step([&] {
     std::error_code ec;
@@ -213,37 +103,7 @@ void IntegrateWithShell(const TRegistry& registry, const TShellPlatform& platfor
                fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
   });
 
-  // The player file type, the desktop's way, unless the system's own
-  // installation of the game registers it already.
-  const fs::path data(platform.DataHome);
-  if (!platform.DataHome.empty() && !SystemHandlesPlayerFiles(platform)) {
-    Step([&] { WriteFile(data / "mime" / "packages" / "gridgoal-player.xml", MimePackage()); });
-    Step([&] { WriteFile(data / "applications" / kDesktopEntryName, DesktopEntry(folder)); });
-    Step([&] {
-      if (platform.IconSvg.empty()) return;
-      const fs::path icons = data / "icons" / "hicolor" / "scalable";
-      WriteFile(icons / "apps" / "gridgoal.svg", platform.IconSvg);
-      WriteFile(icons / "mimetypes" / "application-x-gridgoal-player.svg", platform.IconSvg);
-    });
-    if (platform.Run) {
-      Step([&] { platform.Run({"update-mime-database", (data / "mime").string()}); });
-      Step([&] { platform.Run({"update-desktop-database", (data / "applications").string()}); });
-      Step([&] { platform.Run({"xdg-mime", "default", kDesktopEntryName, kPlayerMimeType}); });
-    }
-  }
-
-  // And the same in the store, as the Windows registry has it.
-  const std::string program = folder + "/Gridgoal";
-  const std::pair<const char*, std::string> keys[4] = {
-      {"\\.gdr", "GridgoalPlayerFile"},
-      {"\\GridgoalPlayerFile", "Gridgoal Player"},
-      {"\\GridgoalPlayerFile\\DefaultIcon", program + ",0"},
-      {"\\GridgoalPlayerFile\\Shell\\Install\\command", InstallCommand(folder)}};
-  for (const auto& [key, value] : keys)
-    Step([&] {
-      if (registry.CreateKey(TRootKey::ClassesRoot, key))
-        registry.WriteString(TRootKey::ClassesRoot, key, "", value);
-    });
+  RegisterPlayerFileType(registry, platform, folder);
 }
 
 }  // namespace gridgoal

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "players/registry.h"
@@ -24,32 +25,54 @@ namespace gridgoal {
 
 // What the integration needs from the system, real or faked by tests.
 struct TShellPlatform {
-  std::string DataHome;     // the user's data folder: $XDG_DATA_HOME or ~/.local/share
+  std::string ProgramFile;  // the running program
+  std::string ProgramName;  // its name in the install folder: "Gridgoal", "Gridgoal.exe"
+  // The user's own programs folder, for the copy when the store names none
+  // or names one that may not be written: ~/.local/share (the data folder),
+  // %LOCALAPPDATA%\Programs on Windows.
+  std::string OwnProgramsFolder;
+
+  // A freedesktop.org desktop:
+  std::string DataHome;  // the user's data folder: $XDG_DATA_HOME or ~/.local/share
   // The system's data folders, $XDG_DATA_DIRS, where an installed game
   // keeps its desktop entries.
   std::vector<std::string> DataDirs;
-  std::string ProgramFile;  // the running program
-  std::string IconSvg;      // the program's icon, for the desktop's icon theme
+  std::string IconSvg;  // the program's icon, for the desktop's icon theme
   // Runs a program found on the PATH with these arguments and waits for
   // it; false when it is not there or fails.
   std::function<bool(const std::vector<std::string>& argv)> Run;
+
+  // Windows: writes the default value of a key of the user's own file
+  // types (HKEY_CURRENT_USER\Software\Classes, which a standard user may
+  // write and the system merges into HKEY_CLASSES_ROOT); false when it
+  // cannot. And tells the shell that the file types changed.
+  std::function<bool(const std::string& key, const std::string& value)> WriteUserClass;
+  std::function<void()> FileTypesChanged;
 };
 
 // The platform as this system has it.
 TShellPlatform RealShellPlatform(const std::string& programFile, const std::string& iconSvg);
 
 // The store's "ProgramFilesDir" (under the key of the Windows version's
-// programs folder) when set, else the user's data folder.
+// programs folder) when set and the program may install there, else the
+// user's own programs folder.
 std::string ProgramsFolder(const TRegistry& registry, const TShellPlatform& platform);
-// ProgramsFolder + "/Velmora/Gridgoal 2.11".
+// ProgramsFolder + "/Velmora/Gridgoal 2.11" (with the system's separators).
 std::string InstallFolder(const TRegistry& registry, const TShellPlatform& platform);
+// The copy of the program in the install folder.
+std::string InstalledProgram(const std::string& installFolder, const TShellPlatform& platform);
 
 // The command the file type's Install verb runs: the installed copy and
 // the file, each quoted, so paths with spaces reach it whole.
-std::string InstallCommand(const std::string& installFolder);
+std::string InstallCommand(const std::string& installFolder, const TShellPlatform& platform);
 
-// The desktop's files: the MIME type of player files, and the desktop
-// entry that installs one with the installed copy.
+// The four keys of the player file type under HKEY_CLASSES_ROOT and the
+// default value of each.
+std::vector<std::pair<std::string, std::string>> PlayerFileTypeKeys(const std::string& installFolder,
+                                                                  const TShellPlatform& platform);
+
+// A freedesktop.org desktop's files: the MIME type of player files, and the
+// desktop entry that installs one with the installed copy.
 inline constexpr char kPlayerMimeType[] = "application/x-gridgoal-player";
 inline constexpr char kDesktopEntryName[] = "gridgoal-player-install.desktop";
 std::string MimePackage();
@@ -63,5 +86,13 @@ std::string DesktopExecArgument(const std::string& argument);
 bool SystemHandlesPlayerFiles(const TShellPlatform& platform);
 
 void IntegrateWithShell(const TRegistry& registry, const TShellPlatform& platform);
+
+// The system's part of it, one for each kind of system: registers the player
+// file type for the copy in `installFolder`.
+void RegisterPlayerFileType(const TRegistry& registry, const TShellPlatform& platform,
+                            const std::string& installFolder);
+
+// Each step of the integration: whatever goes wrong in it stays in it.
+void Step(const std::function<void()>& step);
 
 }  // namespace gridgoal

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/windows_text.h"
 #include "players/registry_file.h"
 
 namespace gridgoal {
@@ -23,23 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-  return wide;
-}
-
-std::string Utf8(const std::wstring& wide) {
-  if (wide.empty()) return std::string();
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string text(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), n, nullptr,
-                      nullptr);
-  return text;
-}
+std::wstring Wide(const std::string& text) { return WideText(text); }
+std::string Utf8(const std::wstring& wide) { return Utf8Text(wide); }
 
 fs::path PathOf(const std::string& file) { return fs::path(Wide(file)); }
 

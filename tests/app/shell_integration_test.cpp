@@ -35,6 +35,8 @@ class ShellIntegration : public StoreFixture {
     Write(programDir_ / "help" / "index.html", "<p>pages</p>");
     platform_.DataHome = (fs::path(Folder()) / "data home").string();
     platform_.ProgramFile = (programDir_ / "Gridgoal").string();
+    platform_.ProgramName = "Gridgoal";
+    platform_.OwnProgramsFolder = platform_.DataHome;
     platform_.IconSvg = "<svg/>";
     platform_.Run = [this](const std::vector<std::string>& argv) {
       runs_.push_back(argv);
@@ -95,6 +97,20 @@ TEST_F(ShellIntegration, TheStoresProgramsFolderComesFirst) {
   EXPECT_EQ(Read(fs::path(programs) / "Velmora" / "Gridgoal 2.11" / "Gridgoal"), "the program");
 }
 
+TEST_F(ShellIntegration, AProgramsFolderThatMayNotBeWrittenGivesWayToTheUsersOwn) {
+  // A file where the folder should be stands for any folder the user may
+  // not write in (C:\Program Files to a standard user).
+  const std::string programs = Folder() + "/Program Files";
+  Write(programs, "not a folder");
+  ASSERT_TRUE(Reg.CreateKey(TRootKey::LocalMachine, "\\Software\\Microsoft\\Windows\\CurrentVersion"));
+  ASSERT_TRUE(Reg.WriteString(TRootKey::LocalMachine, "\\Software\\Microsoft\\Windows\\CurrentVersion",
+                              "ProgramFilesDir", programs));
+  EXPECT_EQ(ProgramsFolder(Reg, platform_), platform_.OwnProgramsFolder);
+  IntegrateWithShell(Reg, platform_);
+  EXPECT_EQ(Read(fs::path(platform_.OwnProgramsFolder) / "Velmora" / "Gridgoal 2.11" / "Gridgoal"), "the program");
+  EXPECT_EQ(Read(programs), "not a folder");
+}
+
 TEST_F(ShellIntegration, EveryStepFailsOnItsOwn) {
   // No help beside the program, a file where the install folder should be,
   // and no desktop tools: the rest is done all the same.
@@ -127,7 +143,7 @@ TEST_F(ShellIntegration, TheSystemsEntryIsNeitherShadowedNorOutlived) {
   EXPECT_EQ(Read(install / "help" / "index.html"), "<p>pages</p>");
   EXPECT_EQ(StoreText(CR, "\\.gdr"), "GridgoalPlayerFile");
   EXPECT_EQ(StoreText(CR, "\\GridgoalPlayerFile\\Shell\\Install\\command"),
-            InstallCommand(install.string()));
+            InstallCommand(install.string(), platform_));
   for (const char* folder : {"applications", "mime", "icons"})
     EXPECT_FALSE(fs::exists(data / folder)) << folder;
   EXPECT_TRUE(runs_.empty());
