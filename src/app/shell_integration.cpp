@@ -85,6 +85,9 @@ std::vector<std::pair<std::string, std::string>> PlayerFileTypeKeys(const std::s
 }
 
 void IntegrateWithShell(const TRegistry& registry, const TShellPlatform& platform) {
+  // With no programs folder at all (no home folder), a relative install
+  // folder would land wherever the program was started: nothing is set up.
+  if (ProgramsFolder(registry, platform).empty()) return;
   const std::string folder = InstallFolder(registry, platform);
   const fs::path install = PathOf(folder);
   const fs::path programFolder = PathOf(platform.ProgramFile).parent_path();

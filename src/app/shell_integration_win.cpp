@@ -41,8 +41,13 @@ TShellPlatform RealShellPlatform(const std::string& programFile, const std::stri
   platform.ProgramFile = programFile;
   platform.ProgramName = "Gridgoal.exe";
   platform.IconSvg = iconSvg;
-  // %LOCALAPPDATA%\Programs: where programs installed for one user go.
+  // %LOCALAPPDATA%\Programs: where programs installed for one user go
+  // (older systems do not name it; it is the same folder).
   platform.OwnProgramsFolder = KnownFolder(FOLDERID_UserProgramFiles);
+  if (platform.OwnProgramsFolder.empty()) {
+    const std::string local = KnownFolder(FOLDERID_LocalAppData);
+    if (!local.empty()) platform.OwnProgramsFolder = local + "\\Programs";
+  }
   platform.WriteUserClass = WriteUserClass;
   platform.FileTypesChanged = [] { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); };
   return platform;

@@ -126,6 +126,20 @@ TEST_F(ShellIntegration, EveryStepFailsOnItsOwn) {
   EXPECT_FALSE(fs::exists(data / "Velmora" / "Gridgoal 2.11" / "Gridgoal.chm"));
 }
 
+TEST_F(ShellIntegration, WithNoProgramsFolderAtAllNothingIsSetUp) {
+  // No home folder: a relative install folder would land in the folder the
+  // program was started from.
+  platform_.OwnProgramsFolder.clear();
+  platform_.DataHome.clear();
+  const fs::path started = fs::current_path();
+  fs::current_path(Folder());
+  IntegrateWithShell(Reg, platform_);
+  fs::current_path(started);
+  EXPECT_FALSE(fs::exists(fs::path(Folder()) / "Velmora"));
+  std::string text;
+  EXPECT_FALSE(Reg.ReadString(CR, "\\.gdr", "", text));
+}
+
 // The game installed for the whole system (the package): its own entry,
 // MIME type and icons serve the user, so the first start adds none that
 // would shadow them, and sets no default; the copy and the keys stay.
