@@ -98,6 +98,12 @@ void IntegrateWithShell(const TRegistry& registry, const TShellPlatform& platfor
     fs::create_directories(install, ec);
   });
   Step([&] { CopyFile(PathOf(platform.ProgramFile), install / PathOf(platform.ProgramName)); });
+  for (const std::string& companion : platform.ProgramCompanions)
+    Step([&] {
+      std::error_code ec;
+      fs::copy(programFolder / PathOf(companion), install / PathOf(companion),
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    });
   Step([&] { CopyFile(programFolder / "Gridgoal.chm", install / "Gridgoal.chm"); });
   Step([&] {
     std::error_code ec;

@@ -27,6 +27,10 @@ namespace gridgoal {
 struct TShellPlatform {
   std::string ProgramFile;  // the running program
   std::string ProgramName;  // its name in the install folder: "Gridgoal", "Gridgoal.exe"
+  // What the program needs beside it to start, copied with it: files and
+  // folders by their names in the program's folder (on Windows the Qt and
+  // runtime libraries and the platform plugin's folder).
+  std::vector<std::string> ProgramCompanions;
   // The user's own programs folder, for the copy when the store names none
   // or names one that may not be written: ~/.local/share (the data folder),
   // %LOCALAPPDATA%\Programs on Windows.

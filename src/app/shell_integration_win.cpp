@@ -4,7 +4,11 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <cwctype>
+#include <filesystem>
+
 #include "app/shell_integration.h"
+#include "game/file_path.h"
 #include "game/windows_text.h"
 
 namespace gridgoal {
@@ -40,6 +44,17 @@ TShellPlatform RealShellPlatform(const std::string& programFile, const std::stri
   TShellPlatform platform;
   platform.ProgramFile = programFile;
   platform.ProgramName = "Gridgoal.exe";
+  // The libraries beside the program and the platform plugin's folder:
+  // the copy does not start without them.
+  std::error_code ec;
+  const std::filesystem::path folder = PathOf(programFile).parent_path();
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path name = it->path().filename();
+    std::wstring extension = name.extension().wstring();
+    for (wchar_t& c : extension) c = static_cast<wchar_t>(towlower(c));
+    if (extension == L".dll") platform.ProgramCompanions.push_back(PathText(name));
+  }
+  if (std::filesystem::is_directory(folder / "platforms", ec)) platform.ProgramCompanions.push_back("platforms");
   platform.IconSvg = iconSvg;
   // %LOCALAPPDATA%\Programs: where programs installed for one user go
   // (older systems do not name it; it is the same folder).

@@ -37,6 +37,9 @@ class ShellIntegration : public StoreFixture {
     platform_.ProgramFile = (programDir_ / "Gridgoal").string();
     platform_.ProgramName = "Gridgoal";
     platform_.OwnProgramsFolder = platform_.DataHome;
+    Write(programDir_ / "libgui.so", "a library");
+    Write(programDir_ / "plugins" / "one", "a plugin");
+    platform_.ProgramCompanions = {"libgui.so", "plugins"};
     platform_.IconSvg = "<svg/>";
     platform_.Run = [this](const std::vector<std::string>& argv) {
       runs_.push_back(argv);
@@ -62,6 +65,8 @@ TEST_F(ShellIntegration, CopiesTheProgramAndRegistersThePlayerFileType) {
   EXPECT_EQ(Read(install / "Gridgoal"), "the program");
   EXPECT_EQ(Read(install / "Gridgoal.chm"), "the help");
   EXPECT_EQ(Read(install / "help" / "index.html"), "<p>pages</p>");
+  EXPECT_EQ(Read(install / "libgui.so"), "a library");
+  EXPECT_EQ(Read(install / "plugins" / "one"), "a plugin");
 
   EXPECT_EQ(Read(data / "mime" / "packages" / "gridgoal-player.xml"), MimePackage());
   EXPECT_NE(MimePackage().find("<glob pattern=\"*.gdr\"/>"), std::string::npos);
