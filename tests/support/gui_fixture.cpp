@@ -1,12 +1,14 @@
 #include "support/gui_fixture.h"
 
+#include <QtGui/qpa/qwindowsysteminterface.h>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
-#include <QtGui/qpa/qwindowsysteminterface.h>
 
 #include "game/render.h"
 #include "app/ui/services.h"
@@ -75,6 +77,41 @@ THelpFiles::~THelpFiles() {
   const QDir dir(QCoreApplication::applicationDirPath());
   QFile::remove(dir.filePath("Gridgoal.chm"));
   QDir(dir.filePath("help")).removeRecursively();
+}
+
+::testing::AssertionResult ShowActive(QWidget* window) {
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window)) return ::testing::AssertionFailure() << "not shown";
+  window->activateWindow();
+  if (!QTest::qWaitForWindowActive(window)) return ::testing::AssertionFailure() << "not active";
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult TabTo(QWidget* target) {
+  for (int presses = 0; presses < 20; ++presses) {
+    if (QApplication::focusWidget() == target) return ::testing::AssertionSuccess();
+    PressKey(target->window(), Qt::Key_Tab);
+  }
+  return ::testing::AssertionFailure()
+         << "Tab never reaches " << target->objectName().toStdString();
+}
+
+void PressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
+  // Through the window system, as a real key comes: to the focused control,
+  // and on from there to its window when the control does not take it.
+  QTest::keyClick(window->windowHandle(), static_cast<Qt::Key>(key), modifiers);
+}
+
+std::vector<QString> ClickedWhile(QWidget* window, const std::function<void()>& action) {
+  std::vector<QString> clicked;
+  std::vector<QMetaObject::Connection> connections;
+  for (QPushButton* button : window->findChildren<QPushButton*>())
+    connections.push_back(QObject::connect(button, &QPushButton::clicked, [&clicked, button] {
+      clicked.push_back(button->objectName());
+    }));
+  action();
+  for (const auto& c : connections) QObject::disconnect(c);
+  return clicked;
 }
 
 void MainFormTest::SetUp() {

@@ -6,20 +6,26 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QString>
 #include <QDir>
 #include <QFileInfo>
+#include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <optional>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <vector>
 
 #include "game/board.h"
 #include "game/match.h"
 #include "game/ui/main_form.h"
+
+// Texts in the failures' messages as text, not as 16-bit units.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace gridgoal::test {
 
@@ -71,6 +77,16 @@ class THelpFiles {
   THelpFiles(const THelpFiles&) = delete;
   THelpFiles& operator=(const THelpFiles&) = delete;
 };
+
+// Keys as a user presses them: the window shown on the (offscreen) screen
+// and active, the focus moved with Tab, each key delivered through the
+// window system to whichever control has the focus.
+::testing::AssertionResult ShowActive(QWidget* window);
+::testing::AssertionResult TabTo(QWidget* target);
+void PressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// The object names of the push buttons of `window` that were clicked while
+// `action` ran, in order: which handlers the action set off.
+std::vector<QString> ClickedWhile(QWidget* window, const std::function<void()>& action);
 
 class MainFormTest : public ::testing::Test {
  protected:

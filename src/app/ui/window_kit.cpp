@@ -190,7 +190,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const
   auto* button = new QPushButton(text, parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(geometry);
-  button->setAutoDefault(false);
+  // A focused button takes Enter itself (and shows it by taking over the
+  // default frame); the default button gets Enter from the other controls.
+  button->setAutoDefault(true);
   return button;
 }
 

@@ -55,7 +55,9 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QStri
 // character.
 QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint place, int width, int maxLength,
                     bool password = false);
-// A push button (75 x 23 unless told).
+// A push button (75 x 23 unless told). As on Windows, Enter presses the
+// button that has the focus; from any other control it presses the
+// window's default button (setDefault), and Esc cancels.
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& text);
 // Sets the text colour of a label (or any widget).
 void SetTextColor(QWidget* widget, const QColor& color);

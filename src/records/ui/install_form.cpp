@@ -1,6 +1,5 @@
 #include "records/ui/install_form.h"
 
-#include <QKeyEvent>
 #include <QValidator>
 
 #include "app/ui/services.h"
@@ -33,7 +32,7 @@ class TTypedLength : public QValidator {
 
 }  // namespace
 
-TInstallForm::TInstallForm(const QStringList& arguments, QWidget* parent) : QWidget(parent) {
+TInstallForm::TInstallForm(const QStringList& arguments, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("InstallForm"));
   SetUpWindow(*this, QStringLiteral("Gridgoal Player Install"), QSize(297, 169));
   const TTitleBlock title = AddTitleBlock(this, "Image1", "Label3", "Label4");
@@ -93,17 +92,6 @@ void TInstallForm::Button1Click() {
   ShowMessage(QStringLiteral("Player %1 was successful installed on this computer.").arg(name),
               TBeep::Asterisk);
   close();
-}
-
-void TInstallForm::keyPressEvent(QKeyEvent* event) {
-  // Enter is Install, Esc is Cancel.
-  if (event->key() == Qt::Key_Escape) {
-    close();
-  } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    if (Button1->isEnabled()) Button1->click();
-  } else {
-    QWidget::keyPressEvent(event);
-  }
 }
 
 }  // namespace gridgoal::ui

@@ -131,6 +131,35 @@ TEST_F(LoginWindow, ExitEndsTheProgramEvenFromSelectPlayer) {
   }
 }
 
+TEST_F(LoginWindow, EnterPressesTheFocusedButton) {
+  // As on Windows: Enter presses the focused button, and OK from the list
+  // or the password field.
+  struct Case {
+    const char* focus;
+    const char* clicked;
+  };
+  for (const Case& c :
+       {Case{"Button3", "Button3"}, Case{"Button2", "Button2"}, Case{"ComboBox1", "Button1"},
+        Case{"Edit1", "Button1"}, Case{"Button1", "Button1"}}) {
+    SCOPED_TRACE(c.focus);
+    ui_->Ended.reset();
+    ui_->Dialogs.clear();
+    ui::TLoginForm login(Reg(), form_.get());
+    Select(login.ComboBox1, "Cid");
+    Type(login.Edit1, "Pa55");
+    ASSERT_TRUE(ShowActive(&login));
+    ASSERT_TRUE(TabTo(login.findChild<QWidget*>(c.focus)));
+    EXPECT_EQ(ClickedWhile(&login, [&] { PressKey(&login, Qt::Key_Return); }),
+              std::vector<QString>{c.clicked});
+    const QString clicked = c.clicked;
+    // Exit ends the program, New Player opens its dialog, OK logs in.
+    EXPECT_EQ(ui_->Ended.has_value(), clicked == "Button3");
+    EXPECT_EQ(ui_->Dialogs, clicked == "Button2" ? std::vector<QString>{"Create New Player"}
+                                                 : std::vector<QString>{});
+    EXPECT_EQ(login.PlayerName(), clicked == "Button1" ? "Cid" : "");
+  }
+}
+
 TEST_F(LoginWindow, ADamagedRecordIsReportedRemovedAndTheProgramEnds) {
   // bob's record (key 1) changed by hand.
   ASSERT_TRUE(Reg().WriteInteger(LM, PlayerKeyPath("1"), "TotalTime", 5));

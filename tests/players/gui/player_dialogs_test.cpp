@@ -1,5 +1,7 @@
 // Create, rename, change of password and delete, through their windows.
 #include <QFontInfo>
+#include <functional>
+#include <memory>
 
 #include "players/login.h"
 #include "players/management.h"
@@ -98,6 +100,81 @@ TEST_F(PlayerDialogs, AreLaidOutAsDesigned) {
     EXPECT_TRUE(d->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(d->windowFlags() & Qt::WindowMinimizeButtonHint);
   }
+}
+
+// A key pressed in a dialog made by `make` (filled in, ready for OK), with
+// the focus moved to `focus` by Tab, as on Windows: Enter presses the
+// focused button, and the default button (OK) from any other control; Esc
+// is Cancel.
+struct TKeyCase {
+  const char* focus;
+  int key;
+  std::vector<QString> clicked;  // the buttons whose handlers ran
+  bool changes;                  // whether the store changed
+};
+
+void ExpectKeys(const std::function<std::unique_ptr<QDialog>()>& make,
+                const std::function<std::string()>& state, const std::vector<TKeyCase>& cases) {
+  for (const TKeyCase& c : cases) {
+    const std::string what = std::string(c.focus) + (c.key == Qt::Key_Escape ? " Esc" : " Enter");
+    const auto dialog = make();
+    SCOPED_TRACE(dialog->windowTitle().toStdString() + ": " + what);
+    ASSERT_TRUE(ShowActive(dialog.get()));
+    ASSERT_TRUE(TabTo(dialog->findChild<QWidget*>(c.focus)));
+    const std::string before = state();
+    EXPECT_EQ(ClickedWhile(dialog.get(), [&] { PressKey(dialog.get(), c.key); }), c.clicked);
+    EXPECT_EQ(state() != before, c.changes);
+    if (c.clicked != std::vector<QString>{"Button1"}) {
+      EXPECT_FALSE(dialog->isVisible());
+      EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    }
+  }
+}
+
+TEST_F(PlayerDialogs, EnterPressesTheFocusedButtonAndEscCancels) {
+  const std::vector<TKeyCase> cases = {{"Button2", Qt::Key_Return, {"Button2"}, false},
+                                       {"Edit2", Qt::Key_Escape, {}, false},
+                                       {"Button1", Qt::Key_Return, {"Button1"}, true},
+                                       {"Edit3", Qt::Key_Enter, {"Button1"}, true}};
+  const auto names = [&] {
+    std::string all;
+    for (const std::string& name : PlayerNames(Reg())) all += name + "|";
+    return all;
+  };
+  int made = 0;
+  ExpectKeys(
+      [&] {
+        auto create = std::make_unique<ui::TNewPlayerForm>(Reg(), form_.get());
+        Type(create->Edit1, QStringLiteral("Dee%1").arg(++made));
+        Type(create->Edit2, "d");
+        Type(create->Edit3, "d");
+        return create;
+      },
+      names, cases);
+
+  ExpectKeys(
+      [&] {
+        std::string current;  // Ann's, as renamed so far
+        Reg().ReadText(LM, PlayerKeyPath("1"), "Name", current);
+        auto rename =
+            std::make_unique<ui::TRenameForm>(Reg(), QString::fromStdString(current), form_.get());
+        Type(rename->Edit1, QString::fromStdString(current) + "x");
+        return rename;
+      },
+      names,
+      {{"Button2", Qt::Key_Return, {"Button2"}, false},
+       {"Edit1", Qt::Key_Escape, {}, false},
+       {"Button1", Qt::Key_Return, {"Button1"}, true},
+       {"Edit1", Qt::Key_Return, {"Button1"}, true}});
+
+  ExpectKeys(
+      [&] {
+        auto change = std::make_unique<ui::TChangePassForm>(Reg(), "Bob", form_.get());
+        Type(change->Edit2, QStringLiteral("new%1").arg(++made));
+        Type(change->Edit3, QStringLiteral("new%1").arg(made));
+        return change;
+      },
+      [&] { return Password("Bob"); }, cases);
 }
 
 TEST_F(PlayerDialogs, CreateRefusesAndKeepsTheWindowUntilAllIsRight) {

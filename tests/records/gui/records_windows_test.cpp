@@ -346,5 +346,32 @@ TEST_F(BackupAndInstall, TheInstallWindowInItsThreeStates) {
   EXPECT_EQ(won, 2);
 }
 
+TEST_F(BackupAndInstall, EnterPressesTheFocusedButtonAndEscCancels) {
+  form_->Label5->setText("Ann");
+  form_->Backup1Accept(QString::fromStdString(File("ann.gdr")));
+  const QStringList args = {"/install", QString::fromStdString(File("ann.gdr"))};
+  struct Case {
+    const char* focus;
+    int key;
+    std::vector<QString> clicked;
+    bool installs;
+  };
+  int made = 0;
+  for (const Case& c : {Case{"Button2", Qt::Key_Return, {"Button2"}, false},
+                        Case{"Edit1", Qt::Key_Escape, {}, false},
+                        Case{"Button1", Qt::Key_Return, {"Button1"}, true},
+                        Case{"Edit1", Qt::Key_Return, {"Button1"}, true}}) {
+    SCOPED_TRACE(std::string(c.focus) + (c.key == Qt::Key_Escape ? " Esc" : " Enter"));
+    ui::TInstallForm install(args);
+    const QString name = QStringLiteral("Ann%1").arg(++made);
+    install.Edit1->setText(name);
+    ASSERT_TRUE(ShowActive(&install));
+    ASSERT_TRUE(TabTo(install.findChild<QWidget*>(c.focus)));
+    EXPECT_EQ(ClickedWhile(&install, [&] { PressKey(&install, c.key); }), c.clicked);
+    EXPECT_EQ(FindPlayerKey(Reg(), name.toStdString()) != kNoKey, c.installs);
+    EXPECT_FALSE(install.isVisible());  // installed, or cancelled
+  }
+}
+
 }  // namespace
 }  // namespace gridgoal::test
