@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QItemDelegate>
 #include <QMargins>
 #include <QPainter>
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/ui/icons.h"
 #include "app/version.h"
@@ -18,7 +20,9 @@ namespace gridgoal::ui {
 namespace {
 
 // Accelerator underlines are always shown, in the menu bar and in menus,
-// and password edits show a star for every character.
+// password edits show a star for every character, and a pick-only list
+// drops down below its box, as many rows as it is told and a scroll bar
+// for the rest (Fusion would open it over the box, every row at once).
 class TProgramStyle : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
@@ -26,6 +30,7 @@ class TProgramStyle : public QProxyStyle {
                 QStyleHintReturn* data) const override {
     if (hint == SH_UnderlineShortcut) return 1;
     if (hint == SH_LineEdit_PasswordCharacter) return '*';
+    if (hint == SH_ComboBox_Popup) return 0;
     return QProxyStyle::styleHint(hint, option, widget, data);
   }
 };
@@ -87,6 +92,18 @@ class TCentring : public QObject {
   QMargins assumed_;
   bool shown_ = false;
   int checks_ = 0;
+};
+
+// A dropped-down list's rows: a line of text each, with a pixel to spare
+// above and below, so the letters of two names never touch.
+class TListRows : public QItemDelegate {
+ public:
+  using QItemDelegate::QItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), option.fontMetrics.height() + 2));
+    return size;
+  }
 };
 
 }  // namespace
@@ -184,6 +201,17 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint place, int width, 
   edit->setMaxLength(maxLength);
   if (password) edit->setEchoMode(QLineEdit::Password);
   return edit;
+}
+
+QComboBox* MakeDropDownList(QWidget* parent, const char* name, QPoint place, int width,
+                            int visibleItems) {
+  auto* list = new QComboBox(parent);
+  list->setObjectName(QString::fromLatin1(name));
+  list->setGeometry(place.x(), place.y(), width, 21);
+  list->setEditable(false);
+  list->setMaxVisibleItems(visibleItems);
+  list->setItemDelegate(new TListRows(list));
+  return list;
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& text) {

@@ -5,11 +5,12 @@
 #pragma once
 
 #include <QColor>
+#include <QComboBox>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -19,7 +20,8 @@
 namespace gridgoal::ui {
 
 // The application's style: the platform's widgets with accelerator
-// underlines always shown.
+// underlines always shown, and drop-down lists below their boxes that show
+// at most their maxVisibleItems rows.
 void InstallApplicationStyle();
 
 // The frames the program's windows have. None can be resized.
@@ -55,6 +57,10 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QStri
 // character.
 QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint place, int width, int maxLength,
                     bool password = false);
+// A pick-only drop-down list 21 pixels high whose list shows at most
+// `visibleItems` rows, each as high as a line of its text, and scrolls.
+QComboBox* MakeDropDownList(QWidget* parent, const char* name, QPoint place, int width,
+                            int visibleItems);
 // A push button (75 x 23 unless told). As on Windows, Enter presses the
 // button that has the focus; from any other control it presses the
 // window's default button (setDefault), and Esc cancels.

@@ -1,6 +1,9 @@
 // The login window, driven through its controls.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontInfo>
+#include <QScreen>
+#include <QScrollBar>
 
 #include "players/login.h"
 #include "players/player_store.h"
@@ -172,6 +175,39 @@ TEST_F(LoginWindow, ADamagedRecordIsReportedRemovedAndTheProgramEnds) {
   EXPECT_EQ(ui_->Beeps, std::vector<TBeep>{TBeep::Hand});
   EXPECT_EQ(ui_->Ended, 1);
   EXPECT_EQ(PlayerNames(Reg()), (std::vector<std::string>{"Ann", "Cid"}));
+}
+
+class CrowdedLogin : public PlayersWindowTest {
+ protected:
+  std::vector<std::pair<std::string, std::string>> Players() const override {
+    std::vector<std::pair<std::string, std::string>> players;
+    for (const char* name :
+         {"Ada", "Ben", "Cy", "Di", "Ed", "Flo", "Gus", "Hal", "Ida", "Jo", "Kit", "Lu"})
+      players.push_back({name, ""});
+    return players;
+  }
+};
+
+TEST_F(CrowdedLogin, TheListDropsDownFiveNamesAndScrolls) {
+  ui::TLoginForm login(Reg(), form_.get());
+  ASSERT_TRUE(ShowActive(&login));
+  ASSERT_TRUE(TabTo(login.ComboBox1));
+  PressKey(&login, Qt::Key_Down, Qt::AltModifier);  // drops the list down
+  QAbstractItemView* list = login.ComboBox1->view();
+  QWidget* popup = list->window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+  // Five whole rows, no more, and the rest a scroll away.
+  const int row = list->visualRect(login.ComboBox1->model()->index(0, 0)).height();
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(list->viewport()->height() / row, 5);
+  EXPECT_LT(popup->height(), 6 * row);
+  EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+  // It drops below the box, as a drop-down list does, inside the screen.
+  EXPECT_GE(popup->geometry().top(), login.ComboBox1->mapToGlobal(QPoint(0, 0)).y());
+  EXPECT_TRUE(popup->screen()->geometry().contains(popup->geometry()));
+  PressKey(popup, Qt::Key_Escape);
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_TRUE(login.isVisible());  // Esc closed the list, not the login
 }
 
 class EmptyStoreLogin : public PlayersWindowTest {};
