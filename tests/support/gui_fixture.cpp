@@ -102,6 +102,32 @@ void PressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
   QTest::keyClick(window->windowHandle(), static_cast<Qt::Key>(key), modifiers);
 }
 
+::testing::AssertionResult ShowsWholeText(const ui::TFitLabel* label) {
+  const QString name = label->objectName();
+  if (label->DrawnText() != label->text())
+    return ::testing::AssertionFailure()
+           << name.toStdString() << " shows \"" << label->DrawnText().toStdString() << "\"";
+  const int width = QFontMetrics(label->DrawnFont()).horizontalAdvance(label->text());
+  if (width > label->contentsRect().width())
+    return ::testing::AssertionFailure() << name.toStdString() << ": " << width
+                                         << " pixels of text in " << label->contentsRect().width();
+  return ::testing::AssertionSuccess();
+}
+
+std::pair<int, int> InkRows(QWidget* widget) {
+  const QImage image = widget->grab().toImage();
+  int top = image.height(), bottom = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      if (qAlpha(pixel) > 128 && qGray(pixel) < 128) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  return {widget->y() + top, widget->y() + bottom};
+}
+
 std::vector<QString> ClickedWhile(QWidget* window, const std::function<void()>& action) {
   std::vector<QString> clicked;
   std::vector<QMetaObject::Connection> connections;

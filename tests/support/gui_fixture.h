@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "game/board.h"
@@ -84,6 +85,13 @@ class THelpFiles {
 ::testing::AssertionResult ShowActive(QWidget* window);
 ::testing::AssertionResult TabTo(QWidget* target);
 void PressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A label that shows its text whole: not cut short, and drawn (in its own
+// font or a smaller one) inside its box.
+::testing::AssertionResult ShowsWholeText(const ui::TFitLabel* label);
+// The first and last rows of `widget`, in its parent's coordinates, where
+// it draws anything dark (its text).
+std::pair<int, int> InkRows(QWidget* widget);
+
 // The object names of the push buttons of `window` that were clicked while
 // `action` ran, in order: which handlers the action set off.
 std::vector<QString> ClickedWhile(QWidget* window, const std::function<void()>& action);

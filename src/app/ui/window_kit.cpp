@@ -1,5 +1,6 @@
 #include "app/ui/window_kit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QItemDelegate>
@@ -9,6 +10,7 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QStylePainter>
 #include <QTimer>
 #include <algorithm>
 
@@ -193,6 +195,92 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QStri
   return label;
 }
 
+TFitLabel::TFitLabel(QWidget* parent, const char* name, QRect designed, const QString& text,
+                     Qt::Alignment align, bool bold)
+    : QLabel(parent), designed_(designed) {
+  setObjectName(QString::fromLatin1(name));
+  setFont(FormFont(11, bold));
+  setTextFormat(Qt::PlainText);
+  setAlignment(align | Qt::AlignTop);
+  setText(text);
+}
+
+void TFitLabel::setText(const QString& text) {
+  QLabel::setText(text);
+  Fit();
+}
+
+void TFitLabel::SetRoom(int left, int width) {
+  roomLeft_ = left;
+  roomWidth_ = width;
+  Fit();
+}
+
+void TFitLabel::SetOverflow(TOverflow overflow) {
+  overflow_ = overflow;
+  update();
+}
+
+void TFitLabel::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange) Fit();
+}
+
+void TFitLabel::Fit() {
+  const int roomWidth =
+      roomWidth_ >= 0 ? roomWidth_ : (parentWidget() ? parentWidget()->width() : width());
+  const int roomRight = roomLeft_ + roomWidth;  // the first pixel outside
+  const int need = sizeHint().width();
+  const int w = std::min(std::max(designed_.width(), need), roomWidth);
+  int x = designed_.x();
+  const Qt::Alignment h = alignment() & Qt::AlignHorizontal_Mask;
+  if (h & Qt::AlignRight)
+    x = designed_.x() + designed_.width() - w;
+  else if (h & Qt::AlignHCenter)
+    x = designed_.x() + (designed_.width() - w) / 2;
+  x = std::clamp(x, roomLeft_, roomRight - w);
+  const int height = designed_.height() > 0 ? designed_.height() : sizeHint().height();
+  setGeometry(x, designed_.y(), w, height);
+  setToolTip(need > w ? text() : QString());
+  update();
+}
+
+QFont TFitLabel::DrawnFont() const {
+  QFont drawn = font();
+  if (overflow_ != TOverflow::Shrink) return drawn;
+  const int room = contentsRect().width();
+  const bool pixels = drawn.pixelSize() > 0;
+  int size = pixels ? drawn.pixelSize() : drawn.pointSize();
+  while (size > 8 && QFontMetrics(drawn).horizontalAdvance(text()) > room) {
+    --size;
+    if (pixels)
+      drawn.setPixelSize(size);
+    else
+      drawn.setPointSize(size);
+  }
+  return drawn;
+}
+
+QString TFitLabel::DrawnText() const {
+  return QFontMetrics(DrawnFont()).elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+void TFitLabel::paintEvent(QPaintEvent* event) {
+  const QFont drawn = DrawnFont();
+  const QString shown = DrawnText();
+  if (drawn == font() && shown == text()) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  QPainter p(this);
+  p.setFont(drawn);
+  // On the baseline the label's own font has, as the rest of its row.
+  QRect box = contentsRect();
+  box.setTop(box.top() + QFontMetrics(font()).ascent() - QFontMetrics(drawn).ascent());
+  style()->drawItemText(&p, box, QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                        isEnabled(), shown, foregroundRole());
+}
+
 QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint place, int width, int maxLength,
                     bool password) {
   auto* edit = new QLineEdit(parent);
@@ -203,15 +291,47 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint place, int width, 
   return edit;
 }
 
-QComboBox* MakeDropDownList(QWidget* parent, const char* name, QPoint place, int width,
-                            int visibleItems) {
-  auto* list = new QComboBox(parent);
-  list->setObjectName(QString::fromLatin1(name));
-  list->setGeometry(place.x(), place.y(), width, 21);
-  list->setEditable(false);
-  list->setMaxVisibleItems(visibleItems);
-  list->setItemDelegate(new TListRows(list));
-  return list;
+TDropDownList::TDropDownList(QWidget* parent, const char* name, QPoint place, int width,
+                             int visibleItems)
+    : QComboBox(parent) {
+  setObjectName(QString::fromLatin1(name));
+  setGeometry(place.x(), place.y(), width, 21);
+  setEditable(false);
+  setMaxVisibleItems(visibleItems);
+  setItemDelegate(new TListRows(this));
+  connect(this, &QComboBox::currentIndexChanged, this, &TDropDownList::ShowWholeInToolTip);
+}
+
+void TDropDownList::showPopup() {
+  // As wide as the longest entry, with its scroll bar and frame.
+  const int frame = 2 * view()->frameWidth() + 4;
+  view()->setMinimumWidth(view()->sizeHintForColumn(0) + frame +
+                          (count() > maxVisibleItems()
+                               ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)
+                               : 0));
+  QComboBox::showPopup();
+}
+
+QString TDropDownList::ShownText() const {
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  const QRect field =
+      style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  return fontMetrics().elidedText(currentText(), Qt::ElideRight, field.width() - 2);
+}
+
+void TDropDownList::ShowWholeInToolTip() {
+  setToolTip(ShownText() != currentText() ? currentText() : QString());
+}
+
+void TDropDownList::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  painter.setPen(palette().color(QPalette::Text));
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  option.currentText = ShownText();
+  painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& text) {
@@ -280,6 +400,20 @@ TTitleBlock AddTitleBlock(QWidget* parent, const char* pictureName, const char* 
   block.Edition =
       MakeLabel(parent, editionName, QRect(80, 36, 0, 0), QStringLiteral("Laurel Edition"));
   SetTextColor(block.Edition, Qt::black);
+  // The title's face reaches further below its baseline than Impact does,
+  // far enough to touch the edition's capitals. The label keeps its place;
+  // its text is drawn higher, by what leaves two clear rows between them,
+  // taken from the empty space above its own letters: the label ends where
+  // the lifted line ends, and the line sits on its bottom.
+  const QFontMetrics title(block.Title->font()), edition(block.Edition->font());
+  const QRect titleInk = title.tightBoundingRect(block.Title->text());
+  const int titleBottom = block.Title->y() + title.ascent() + titleInk.bottom();
+  const int editionTop = block.Edition->y() + edition.ascent() +
+                         edition.tightBoundingRect(block.Edition->text()).top();
+  const int lift =
+      std::clamp(titleBottom + 3 - editionTop, 0, std::max(0, title.ascent() + titleInk.top()));
+  block.Title->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  block.Title->resize(block.Title->width(), title.ascent() - lift + title.descent());
   return block;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/ui/about_box.h"
 #include "app/ui/help.h"
+#include "app/ui/window_kit.h"
 #include "support/gui_fixture.h"
 
 namespace gridgoal::test {
@@ -35,6 +36,21 @@ TEST_F(MainFormTest, HelpOpensTheHelpFileElseItsPagesElseNothing) {
     EXPECT_TRUE(file.startsWith(QCoreApplication::applicationDirPath())) << c.what;
   }
   EXPECT_TRUE(ui_->Boxes.empty());  // nothing is said, whatever happens
+}
+
+TEST(TitleBlock, TheTitlesLettersClearTheEditionsAndKeepTheirPlaces) {
+  QWidget window;
+  window.resize(297, 169);
+  const ui::TTitleBlock block = ui::AddTitleBlock(&window, "Image1", "Label3", "Label4");
+  EXPECT_EQ(block.Title->pos(), QPoint(56, 16));
+  EXPECT_EQ(block.Edition->pos(), QPoint(80, 36));
+  const auto [titleTop, titleBottom] = InkRows(block.Title);
+  const auto [editionTop, editionBottom] = InkRows(block.Edition);
+  // "g" ends, a clear row or more, then "Laurel Edition" begins; the
+  // title's capitals are not cut at its top.
+  EXPECT_LT(titleBottom + 1, editionTop);
+  EXPECT_GT(titleTop, block.Title->y());
+  EXPECT_GT(editionBottom, editionTop);
 }
 
 TEST_F(MainFormTest, TheAboutBoxShowsItsRestoredTexts) {

@@ -181,8 +181,8 @@ class CrowdedLogin : public PlayersWindowTest {
  protected:
   std::vector<std::pair<std::string, std::string>> Players() const override {
     std::vector<std::pair<std::string, std::string>> players;
-    for (const char* name :
-         {"Ada", "Ben", "Cy", "Di", "Ed", "Flo", "Gus", "Hal", "Ida", "Jo", "Kit", "Lu"})
+    for (const char* name : {"Ada", "Ben", "Cy", "Di", "Ed", "Flo", "Gus", "Hal", "Ida", "Jo",
+                             "Kit", "Lu", "WWWWWWWWWWWW"})
       players.push_back({name, ""});
     return players;
   }
@@ -205,9 +205,23 @@ TEST_F(CrowdedLogin, TheListDropsDownFiveNamesAndScrolls) {
   // It drops below the box, as a drop-down list does, inside the screen.
   EXPECT_GE(popup->geometry().top(), login.ComboBox1->mapToGlobal(QPoint(0, 0)).y());
   EXPECT_TRUE(popup->screen()->geometry().contains(popup->geometry()));
+  // Wide enough for the longest name.
+  EXPECT_GE(list->viewport()->width(),
+            QFontMetrics(list->font()).horizontalAdvance("WWWWWWWWWWWW"));
   PressKey(popup, Qt::Key_Escape);
   EXPECT_FALSE(popup->isVisible());
   EXPECT_TRUE(login.isVisible());  // Esc closed the list, not the login
+}
+
+TEST_F(CrowdedLogin, ANameTooLongForTheClosedBoxEndsInAnEllipsis) {
+  ui::TLoginForm login(Reg(), form_.get());
+  ASSERT_TRUE(Select(login.ComboBox1, "WWWWWWWWWWWW"));
+  EXPECT_TRUE(login.ComboBox1->ShownText().endsWith(QChar(0x2026)))
+      << login.ComboBox1->ShownText().toStdString();
+  EXPECT_EQ(login.ComboBox1->toolTip(), "WWWWWWWWWWWW");
+  ASSERT_TRUE(Select(login.ComboBox1, "Ada"));
+  EXPECT_EQ(login.ComboBox1->ShownText(), "Ada");
+  EXPECT_TRUE(login.ComboBox1->toolTip().isEmpty());
 }
 
 class EmptyStoreLogin : public PlayersWindowTest {};

@@ -154,6 +154,37 @@ TEST_F(HighScores, ADamagedRecordShowsNothingAndEndsTheProgram) {
   EXPECT_EQ(ui_->Ended, 1);
 }
 
+class HighScoresLongNames : public RecordsWindows {
+ protected:
+  std::vector<TPlayer> Players() const override {
+    return {{"WWWWWWWWWWWW", {10, 5, 41, 95}}, {"Christopher", {10, 6, 30, 100}}};
+  }
+};
+
+TEST_F(HighScoresLongNames, ANameFillsItsColumnAndIsCutWithAnEllipsisBeyond) {
+  ui::THighScoresForm scores(Reg(), form_.get());
+  ASSERT_EQ(scores.Label7->text(), "Christopher");
+  ASSERT_EQ(scores.Label8->text(), "WWWWWWWWWWWW");
+  EXPECT_TRUE(ShowsWholeText(scores.Label7));
+  EXPECT_GE(scores.Label7->width(),
+            QFontMetrics(scores.Label7->font()).horizontalAdvance(scores.Label7->text()));
+  EXPECT_TRUE(scores.Label7->toolTip().isEmpty());
+  // Too wide for the room before the accuracy column: an ellipsis, and the
+  // whole name in the tool tip and behind a click.
+  EXPECT_EQ(scores.Label8->pos(), QPoint(40, 72));
+  EXPECT_LT(scores.Label8->geometry().right(), scores.Label13->x());
+  EXPECT_TRUE(scores.Label8->DrawnText().endsWith(QChar(0x2026)))
+      << scores.Label8->DrawnText().toStdString();
+  EXPECT_EQ(scores.Label8->toolTip(), "WWWWWWWWWWWW");
+  QString caption;
+  ui_->OnDialog = [&](QDialog& dialog) {
+    caption = dialog.windowTitle();
+    return static_cast<int>(QDialog::Accepted);
+  };
+  QTest::mouseClick(scores.Label8, Qt::LeftButton);
+  EXPECT_EQ(caption, "WWWWWWWWWWWW High Score");
+}
+
 class EmptyHighScores : public RecordsWindows {};
 
 TEST_F(EmptyHighScores, WithoutPlayersEveryCellIsEmpty) {
