@@ -2,13 +2,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "players/cp1252.h"
 #include "players/player_store.h"
 #include "players/record_scan.h"
-#include "records/cp1252.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -64,6 +65,43 @@ bool ReplaceFile(const std::string& file, const std::string& bytes) {
 #endif
 }
 
+// The first `size` bytes of a regular file (fewer when it is shorter);
+// nullopt when it cannot be opened or read. Anything but a regular file
+// is never opened at all: a named pipe with no writer would wait for one
+// for ever, and opening a device may do something.
+std::optional<std::string> ReadFileStart(const std::string& file, size_t size) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+#ifdef _WIN32
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes(size, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
+#else
+  // Should something else have taken its place since, the open does not
+  // wait, and fstat tells.
+  const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  std::string bytes(size, '\0');
+  size_t done = 0;
+  bool failed = fstat(fd, &info) != 0 || !S_ISREG(info.st_mode);
+  while (!failed && done < bytes.size()) {
+    const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+  if (failed) return std::nullopt;
+  bytes.resize(done);
+  return bytes;
+#endif
+}
+
 }  // namespace
 
 TBackupOutcome BackupPlayer(const TRegistry& registry, const std::string& name,
@@ -89,20 +127,20 @@ TBackupOutcome BackupPlayer(const TRegistry& registry, const std::string& name,
 }
 
 std::optional<TPlayerFileRecord> LoadPlayerFile(const std::string& file, TLoadError& error) {
-  std::ifstream in(file, std::ios::binary);
-  std::error_code ec;
-  if (!in || std::filesystem::is_directory(file, ec)) {
+  const auto bytes = ReadFileStart(file, kPlayerFileSize);
+  if (!bytes) {
     error = TLoadError::CannotOpen;
     return std::nullopt;
   }
-  std::string bytes(kPlayerFileSize, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(in.gcount()));
   TPlayerFileError fileError = TPlayerFileError::None;
-  auto record = DecodePlayerFile(bytes, fileError);
+  auto record = DecodePlayerFile(*bytes, fileError);
   error = fileError == TPlayerFileError::None    ? TLoadError::None
           : fileError == TPlayerFileError::Short ? TLoadError::Short
                                                  : TLoadError::Corrupted;
+  // The tag is checked over the name's bytes as the file holds them; the
+  // name itself ends at its first zero byte, as a text control shows it
+  // and as the store would read it back.
+  if (record) record->Name.resize(std::strlen(record->Name.c_str()));
   return record;
 }
 

@@ -35,7 +35,10 @@ enum class TLoadError {
   Corrupted,   // "File is corrupted."
 };
 
-// Reads a player file (for reading only) and checks it.
+// Reads a player file (for reading only) and checks it. Anything but a
+// regular file (a folder, a named pipe, a device) cannot be opened. The
+// name read ends at its first zero byte; the tag is checked over the
+// bytes the file holds.
 std::optional<TPlayerFileRecord> LoadPlayerFile(const std::string& file, TLoadError& error);
 
 enum class TInstallOutcome { Installed, NameTaken };

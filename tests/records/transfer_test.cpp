@@ -1,15 +1,21 @@
 // Backup to a player file and install from one, against a store.
 #include "records/player_transfer.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <fstream>
 
 #include "players/accounts/accounts_fixture.h"
+#include "players/cp1252.h"
 #include "players/login.h"
 #include "players/management.h"
 #include "players/scramble.h"
-#include "records/cp1252.h"
 
 namespace gridgoal::test {
 namespace {
@@ -22,6 +28,17 @@ std::string ReadFile(const std::string& file) {
 }
 void WriteFile(const std::string& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// A player file made by hand: a name as the file holds it, a password in
+// its stored form, new counters, and the tag those values need.
+std::string CraftedFile(const std::string& name, const std::string& password) {
+  TPlayerFileRecord record;
+  record.Name = name;
+  record.Password = EncodePassword(password);
+  record.Counters = kNewPlayerCounters;
+  record.Verification = PlayerFileTag(record);
+  return *EncodePlayerFile(record);
 }
 
 class TransferTest : public StoreFixture {
@@ -152,6 +169,60 @@ TEST_F(TransferTest, LoadingReadsOnlyAndSaysWhatIsWrong) {
         << c.file;
     EXPECT_EQ(error, c.error) << c.file;
   }
+}
+
+TEST_F(TransferTest, ACraftedNameIsReadAsATextControlShowsIt) {
+  // "Ann", a zero byte, "x": the tag is right for those five bytes.
+  WriteFile(File("zero.gdr"), CraftedFile(std::string("Ann\0x", 5), "z"));
+  TLoadError error;
+  const auto record = LoadPlayerFile(File("zero.gdr"), error);
+  ASSERT_TRUE(record) << static_cast<int>(error);
+  EXPECT_EQ(record->Name, "Ann");
+  // "Ann" is taken here: the names collide once the rest is gone.
+  const std::string before = DumpAll();
+  EXPECT_EQ(InstallPlayer(Reg, *record, record->Name), TInstallOutcome::NameTaken);
+  EXPECT_EQ(DumpAll(), before);
+  // The whole bytes as a name would make a record whose tag never
+  // verifies: the store refuses it and writes nothing.
+  EXPECT_THROW(InstallPlayer(Reg, *record, std::string("Ann\0x", 5)), TRegistryError);
+  EXPECT_EQ(DumpAll(), before);
+  EXPECT_EQ(InstallPlayer(Reg, *record, "Anne"), TInstallOutcome::Installed);
+  EXPECT_TRUE(Sound("2"));
+  EXPECT_EQ(Login(Reg, "Anne", "z"), TLoginOutcome::Accepted);
+
+  // Control characters come as they are (the install window asks for a
+  // name it accepts).
+  WriteFile(File("control.gdr"), CraftedFile("A\x01\tB\r", ""));
+  const auto control = LoadPlayerFile(File("control.gdr"), error);
+  ASSERT_TRUE(control);
+  EXPECT_EQ(control->Name, "A\x01\tB\r");
+}
+
+TEST_F(TransferTest, AnythingButARegularFileIsNotOpenedAndNothingWaits) {
+  ASSERT_EQ(mkfifo(File("pipe.gdr").c_str(), 0600), 0);
+  // In a child of its own: should the load wait for a writer to the pipe,
+  // it is killed instead of hanging the tests.
+  const pid_t child = fork();
+  if (child == 0) {
+    TLoadError error = TLoadError::None;
+    const bool loaded = LoadPlayerFile(File("pipe.gdr"), error).has_value();
+    _exit(!loaded && error == TLoadError::CannotOpen ? 0 : 1);
+  }
+  int status = -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      ADD_FAILURE() << "the load waited on the pipe";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  TLoadError error = TLoadError::None;
+  EXPECT_FALSE(LoadPlayerFile("/dev/zero", error));  // a device: never read
+  EXPECT_EQ(error, TLoadError::CannotOpen);
 }
 
 TEST_F(TransferTest, InstallOnAComputerWithoutAStoreYet) {

@@ -3,6 +3,7 @@
 #include "app/ui/services.h"
 #include "app/ui/window_kit.h"
 #include "players/management.h"
+#include "players/ui/player_texts.h"
 #include "players/ui/store_errors.h"
 
 namespace gridgoal::ui {
@@ -29,7 +30,8 @@ TRenameForm::TRenameForm(const TRegistry& registry, const QString& current, QWid
 
 void TRenameForm::Button1Click() {
   const std::string name = Edit1->text().toStdString();
-  if (name.empty()) return;
+  if (IsBlankName(name)) return;  // as no name at all
+  if (!PlayerTextsAccepted({Edit1->text()})) return;
   TRenameOutcome outcome;
   if (!StoreAction([&] { outcome = RenamePlayer(registry_, Label3->text().toStdString(), name); }))
     return;

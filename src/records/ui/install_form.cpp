@@ -4,9 +4,10 @@
 
 #include "app/ui/services.h"
 #include "app/ui/window_kit.h"
+#include "players/cp1252.h"
 #include "players/management.h"
+#include "players/ui/player_texts.h"
 #include "players/ui/store_errors.h"
-#include "records/cp1252.h"
 #include "records/player_transfer.h"
 
 namespace gridgoal::ui {
@@ -78,7 +79,8 @@ void TInstallForm::FormCreate(const QStringList& arguments) {
 
 void TInstallForm::Button1Click() {
   const QString name = Edit1->text();
-  if (name.isEmpty() || !Button1->isEnabled()) return;
+  if (IsBlankName(name.toStdString()) || !Button1->isEnabled()) return;  // as no name at all
+  if (!PlayerTextsAccepted({name})) return;
   TInstallOutcome outcome = TInstallOutcome::NameTaken;
   if (!StoreAction([&] {
         if (!registry_) registry_.emplace(TRegistry::DefaultFile());

@@ -11,6 +11,7 @@
 #include "app/ui/services.h"
 #include "players/management.h"
 #include "players/player_store.h"
+#include "players/scramble.h"
 #include "players/ui/login_form.h"
 #include "records/high_scores.h"
 #include "records/player_info.h"
@@ -375,6 +376,63 @@ TEST_F(BackupAndInstall, TheInstallWindowInItsThreeStates) {
   int32_t won = 0;
   Reg().ReadInteger(LM, key, "B_Won", won);
   EXPECT_EQ(won, 2);
+}
+
+// A player file made by hand: the name as the file holds it, and the tag
+// those values need.
+void WriteCraftedFile(const QString& file, const std::string& name) {
+  TPlayerFileRecord record;
+  record.Name = name;
+  record.Password = EncodePassword("pw");
+  record.Counters = kNewPlayerCounters;
+  record.Verification = PlayerFileTag(record);
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  const std::string bytes = *EncodePlayerFile(record);
+  out.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+TEST_F(BackupAndInstall, CraftedFilesNeverInstallADamagedProfile) {
+  const QString message =
+      "Player names and passwords can use only Western European letters, digits and signs.";
+  const QString zero = files_.filePath("zero.gdr"), control = files_.filePath("control.gdr");
+  WriteCraftedFile(zero, std::string("Ann\0x", 5));
+  WriteCraftedFile(control, "Bo\x01\tb");
+
+  // The name ends at its zero byte, as the edit shows it: "Ann", who is
+  // here already. Another name installs a sound profile.
+  ui::TInstallForm install({"/install", zero});
+  install.setAttribute(Qt::WA_DontShowOnScreen);
+  install.show();
+  EXPECT_EQ(install.Edit1->text(), "Ann");
+  QTest::mouseClick(install.Button1, Qt::LeftButton);
+  ASSERT_EQ(ui_->Boxes.size(), 1u);
+  EXPECT_EQ(ui_->Boxes[0].Text, "Player already exists.");
+  for (const QString& refused : {QString("  "), QString::fromUtf8("\u0141ukasz")}) {
+    install.Edit1->setText(refused);  // spaces only: nothing; beyond the code page: the box
+    QTest::mouseClick(install.Button1, Qt::LeftButton);
+  }
+  ASSERT_EQ(ui_->Boxes.size(), 2u);
+  EXPECT_EQ(ui_->Boxes[1].Text, message);
+  install.Edit1->setText("Annie");
+  QTest::mouseClick(install.Button1, Qt::LeftButton);
+  EXPECT_EQ(CheckPlayerRecord(Reg(), FindPlayerKey(Reg(), "Annie")), TRecordState::Sound);
+
+  // Control characters: the box, until the name is one a player can have.
+  ui_->Boxes.clear();
+  ui::TInstallForm controls({"/install", control});
+  controls.setAttribute(Qt::WA_DontShowOnScreen);
+  controls.show();
+  QTest::mouseClick(controls.Button1, Qt::LeftButton);
+  ASSERT_EQ(ui_->Boxes.size(), 1u);
+  EXPECT_EQ(ui_->Boxes[0].Text, message);
+  EXPECT_TRUE(controls.isVisible());
+  controls.Edit1->setText("Bob");
+  QTest::mouseClick(controls.Button1, Qt::LeftButton);
+  EXPECT_FALSE(controls.isVisible());
+  EXPECT_EQ(CheckPlayerRecord(Reg(), FindPlayerKey(Reg(), "Bob")), TRecordState::Sound);
+  for (const auto& record : VerifyPlayerStore(Reg()).Records)
+    EXPECT_TRUE(record.Sound) << record.Name;
 }
 
 TEST_F(BackupAndInstall, EnterPressesTheFocusedButtonAndEscCancels) {
