@@ -36,6 +36,8 @@ QMessageBox::Icon IconFor(TBeep kind) {
   }
 }
 
+}  // namespace
+
 TUiServices RealServices() {
   TUiServices s;
   s.MessageBeep = [](TBeep) { QApplication::beep(); };
@@ -48,6 +50,8 @@ TUiServices RealServices() {
         IconFor(kind), CaptionFor(kind), shown,
         buttons == TBoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
         QApplication::activeWindow());
+    // Every text as it reads: a name such as "<b>Bo</b>" is not markup.
+    box.setTextFormat(Qt::PlainText);
     const int r = box.exec();
     if (r == QMessageBox::Yes) return TAnswer::Yes;
     if (r == QMessageBox::No) return TAnswer::No;
@@ -100,8 +104,6 @@ TUiServices RealServices() {
   };
   return s;
 }
-
-}  // namespace
 
 void WaitProcessingEvents(int ms) {
   QEventLoop loop;

@@ -1,9 +1,13 @@
 // Create, rename, change of password and delete, through their windows.
+#include <QApplication>
 #include <QFontInfo>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
+#include "app/ui/services.h"
 #include "players/login.h"
 #include "players/management.h"
 #include "players/player_store.h"
@@ -256,6 +260,33 @@ TEST_F(PlayerDialogs, RenameAndNewPasswordTakeOnlyWhatAPlayerFileCarries) {
   EXPECT_EQ(form_->Label5->text(), "Ann");
   EXPECT_EQ(FindPlayerKey(Reg(), "Ann"), PlayerKeyPath("1"));
   EXPECT_EQ(Password("Ann"), "apple");
+}
+
+// A name that looks like markup.
+class MarkupName : public PlayersWindowTest {
+ protected:
+  std::vector<std::pair<std::string, std::string>> Players() const override {
+    return {{"<b>Bo</b>", "b"}};
+  }
+  std::pair<QString, QString> LoginAtStart() const override { return {"<b>Bo</b>", "b"}; }
+};
+
+TEST_F(MarkupName, MessageBoxesShowNamesAsTheyRead) {
+  ui::Services().MessageBox = ui::RealServices().MessageBox;  // the real box
+  QString shown;
+  Qt::TextFormat format = Qt::AutoText;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+    shown = label->text();
+    format = label->textFormat();
+    PressKey(box, Qt::Key_Escape);  // No
+  });
+  Trigger(form_->Delete1);
+  EXPECT_EQ(shown, "Are you sure you want to delete player <b>Bo</b>?");
+  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_EQ(PlayerNames(Reg()), std::vector<std::string>{"<b>Bo</b>"});  // No: kept
 }
 
 // A name stored before these rules stays a player like any other.
