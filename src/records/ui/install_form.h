@@ -39,7 +39,7 @@ class TInstallForm : public QDialog {
   TPlayerFileRecord buffer_;  // the file as it was read
 };
 
-inline constexpr char kReadBeyondEndMessage[] =
-    "Read beyond end of file.\rThe file is shorter than a player file.";
+// The general error report's text for a file shorter than a player file.
+inline constexpr char kReadBeyondEndMessage[] = "Read beyond end of file";
 
 }  // namespace gridgoal::ui

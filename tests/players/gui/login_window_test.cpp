@@ -171,7 +171,9 @@ TEST_F(LoginWindow, ADamagedRecordIsReportedRemovedAndTheProgramEnds) {
   AnswerLogin("Ann", "apple");
   Trigger(form_->SelectPlayer1);
   ASSERT_EQ(ui_->Boxes.size(), 1u);
-  EXPECT_EQ(ui_->Boxes[0].Text, QString::fromLatin1(kLoginDamagedMessage));
+  EXPECT_EQ(ui_->Boxes[0].Text,
+            "Windows Registry Integrity Error.\rAffected player will be deleted. Try to start "
+            "application again.");
   EXPECT_EQ(ui_->Beeps, std::vector<TBeep>{TBeep::Hand});
   EXPECT_EQ(ui_->Ended, 1);
   EXPECT_EQ(PlayerNames(Reg()), (std::vector<std::string>{"Ann", "Cid"}));

@@ -143,7 +143,9 @@ TEST_F(Victory, ADamagedStoreRecordsNothingAndEndsTheProgram) {
   ui_->Boxes.clear();
   Score();
   ASSERT_EQ(ui_->Boxes.size(), 1u);
-  EXPECT_EQ(ui_->Boxes[0].Text, QString::fromLatin1(kResultDamagedMessage));
+  EXPECT_EQ(ui_->Boxes[0].Text,
+            "Windows Registry Integrity Error.\rHigh Score could not be saved. Try to start "
+            "application again.");
   EXPECT_EQ(ui_->Boxes[0].Kind, TBeep::Hand);
   EXPECT_EQ(ui_->Ended, 1);
   EXPECT_EQ(Value("B_Played"), 1);  // counted when the match began

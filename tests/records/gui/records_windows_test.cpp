@@ -4,6 +4,7 @@
 #include <QEnterEvent>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,7 +152,9 @@ TEST_F(HighScores, ADamagedRecordShowsNothingAndEndsTheProgram) {
   Trigger(form_->HighScores1);
   EXPECT_TRUE(ui_->Dialogs.empty());
   ASSERT_EQ(ui_->Boxes.size(), 1u);
-  EXPECT_EQ(ui_->Boxes[0].Text, QString::fromLatin1(kHighScoresDamagedMessage));
+  EXPECT_EQ(ui_->Boxes[0].Text,
+            "Windows Registry Integrity Error.\rOne or more players are corrupted, try to start "
+            "application again.");
   EXPECT_EQ(ui_->Ended, 1);
 }
 
@@ -253,7 +256,9 @@ TEST_F(PlayerInformation, ADamagedRecordAnywhereShowsNothingAndEndsTheProgram) {
   Trigger(form_->HighScore1);
   EXPECT_TRUE(ui_->Dialogs.empty());
   ASSERT_EQ(ui_->Boxes.size(), 1u);
-  EXPECT_EQ(ui_->Boxes[0].Text, QString::fromLatin1(kPlayerInfoDamagedMessage));
+  EXPECT_EQ(ui_->Boxes[0].Text,
+            "Windows Registry Integrity Error.\rHigh Score is corrupted, try to start application "
+            "again.");
   EXPECT_EQ(ui_->Boxes[0].Kind, TBeep::Hand);
   EXPECT_EQ(ui_->Ended, 1);
 }
@@ -326,8 +331,7 @@ TEST_F(BackupAndInstall, TheInstallWindowInItsThreeStates) {
   for (const Case& c : {Case{{dir + "/ann.gdr"}, ""}, Case{{"/INSTALL", dir + "/ann.gdr"}, ""},
                         Case{{"/install", dir + "/ann.gdr", "x"}, ""},
                         Case{{"/install", dir + "/missing.gdr"}, "Error opening file."},
-                        Case{{"/install", dir + "/short.gdr"},
-                             QString::fromLatin1(ui::kReadBeyondEndMessage)},
+                        Case{{"/install", dir + "/short.gdr"}, "Read beyond end of file"},
                         Case{{"/install", dir + "/bad.gdr"}, "File is corrupted."}}) {
     ui_->Boxes.clear();
     ui::TInstallForm install(c.args);
@@ -433,6 +437,34 @@ TEST_F(BackupAndInstall, CraftedFilesNeverInstallADamagedProfile) {
   EXPECT_EQ(CheckPlayerRecord(Reg(), FindPlayerKey(Reg(), "Bob")), TRecordState::Sound);
   for (const auto& record : VerifyPlayerStore(Reg()).Records)
     EXPECT_TRUE(record.Sound) << record.Name;
+}
+
+// A player file installed on a computer that has no player store yet: the
+// install makes the store, and neither it nor the main window's start
+// afterwards sets the desktop up (the file type is registered only by a
+// main window that makes the store itself).
+class InstallBeforeTheFirstStart : public MainFormTest {
+ protected:
+  void PrepareUi() override {
+    ASSERT_FALSE(QFileInfo::exists(QString::fromStdString(StoreFile())));
+    const QString file = files_.filePath("zoe.gdr");
+    WriteCraftedFile(file, "Zoe");
+    ui::TInstallForm install({"/install", file});
+    install.setAttribute(Qt::WA_DontShowOnScreen);
+    install.show();
+    QTest::mouseClick(install.Button1, Qt::LeftButton);
+    ASSERT_EQ(ui_->Boxes.size(), 1u);
+    ASSERT_EQ(ui_->Boxes[0].Text, "Player Zoe was successful installed on this computer.");
+  }
+  QTemporaryDir files_;
+};
+
+TEST_F(InstallBeforeTheFirstStart, NeitherItNorTheMainWindowRegistersTheFileType) {
+  EXPECT_EQ(FindPlayerKey(form_->Registry(), "Zoe"), PlayerKeyPath("1"));
+  EXPECT_EQ(ui_->FirstStarts, 0);
+  form_.reset();
+  form_ = CreateForm();  // a second start
+  EXPECT_EQ(ui_->FirstStarts, 0);
 }
 
 TEST_F(BackupAndInstall, EnterPressesTheFocusedButtonAndEscCancels) {
