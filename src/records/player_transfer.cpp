@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,9 @@ constexpr TRootKey kRoot = TRootKey::LocalMachine;
 
 // Writes `bytes` to a new file beside `file`, flushes it to the disk and
 // renames it over `file`. False, with nothing left behind, on any failure.
+// An existing file is replaced as Windows replaces one: only a regular
+// file that may be written (a read-only one is refused, whoever we are),
+// and the new one keeps its mode; a link is followed to the file it names.
 bool ReplaceFile(const std::string& file, const std::string& bytes) {
 #ifdef _WIN32
   const std::string temp = file + ".new";
@@ -42,13 +46,33 @@ bool ReplaceFile(const std::string& file, const std::string& bytes) {
   if (ec) std::remove(temp.c_str());
   return !ec;
 #else
-  std::string temp = file + ".XXXXXX";
+  std::string target = file;
+  struct stat existing {};
+  const bool exists = stat(file.c_str(), &existing) == 0;
+  if (exists) {
+    if (!S_ISREG(existing.st_mode) || !(existing.st_mode & S_IWUSR) ||
+        access(file.c_str(), W_OK) != 0)
+      return false;
+    char* real = realpath(file.c_str(), nullptr);
+    if (!real) return false;
+    target = real;
+    std::free(real);
+  }
+  std::string temp = target + ".XXXXXX";
   const int fd = mkstemp(temp.data());
   if (fd < 0) return false;
-  // The mode a new file of the user's would have.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  if (exists) {
+    // The replaced file's owner and group where we may give them, and its
+    // mode.
+    if (existing.st_uid != geteuid() || existing.st_gid != getegid())
+      (void)!fchown(fd, existing.st_uid, existing.st_gid);
+    fchmod(fd, existing.st_mode & 07777);
+  } else {
+    // The mode a new file of the user's would have.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+  }
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -57,7 +81,7 @@ bool ReplaceFile(const std::string& file, const std::string& bytes) {
     done += static_cast<size_t>(n);
   }
   const bool written = done == bytes.size() && fsync(fd) == 0;
-  if (close(fd) != 0 || !written || rename(temp.c_str(), file.c_str()) != 0) {
+  if (close(fd) != 0 || !written || rename(temp.c_str(), target.c_str()) != 0) {
     unlink(temp.c_str());
     return false;
   }
@@ -108,11 +132,12 @@ TBackupOutcome BackupPlayer(const TRegistry& registry, const std::string& name,
                             const std::string& file) {
   const std::string key = FindPlayerKey(registry, name);
   if (!registry.OpenKey(kRoot, key)) return TBackupOutcome::NoPlayer;
-  std::string storedName, stored;
+  // A value that cannot be read stops the backup before any file is made:
+  // a file without it could never be installed.
   TPlayerFileRecord record;
-  registry.ReadText(kRoot, key, "Name", storedName);
-  registry.ReadString(kRoot, key, "Password", record.Password);
-  registry.ReadText(kRoot, key, kVerificationValue, stored);
+  const std::string storedName = ReadRecordText(registry, key, "Name");
+  record.Password = ReadRecordString(registry, key, "Password");
+  const std::string stored = ReadRecordText(registry, key, kVerificationValue);
   for (size_t i = 0; i < 13; ++i)
     record.Counters[i] = ReadCounter(registry, key, kPlayerCounterNames[i]);
 

@@ -138,6 +138,53 @@ TEST_F(TransferTest, BackupsThatCouldNeverBeInstalledAreRefused) {
   EXPECT_EQ(entries, 2u);  // the store and old.gdr
 }
 
+TEST_F(TransferTest, AnExistingFileIsReplacedOnlyWhereWindowsWouldReplaceIt) {
+  // Read-only (even for root): refused, the file as it was.
+  WriteFile(File("ro.gdr"), "kept");
+  ASSERT_EQ(chmod(File("ro.gdr").c_str(), 0444), 0);
+  EXPECT_EQ(BackupPlayer(Reg, "Ann", File("ro.gdr")), TBackupOutcome::CannotWrite);
+  EXPECT_EQ(ReadFile(File("ro.gdr")), "kept");
+  struct stat info {};
+  ASSERT_EQ(stat(File("ro.gdr").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0444u);
+  // Writable: replaced, with the mode it had.
+  WriteFile(File("rw.gdr"), "old");
+  ASSERT_EQ(chmod(File("rw.gdr").c_str(), 0640), 0);
+  EXPECT_EQ(BackupPlayer(Reg, "Ann", File("rw.gdr")), TBackupOutcome::Written);
+  ASSERT_EQ(stat(File("rw.gdr").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadFile(File("rw.gdr")).size(), 356u);
+  // A link: the file it names is written, the link stays a link.
+  WriteFile(File("named.gdr"), "old");
+  ASSERT_EQ(symlink(File("named.gdr").c_str(), File("link.gdr").c_str()), 0);
+  EXPECT_EQ(BackupPlayer(Reg, "Ann", File("link.gdr")), TBackupOutcome::Written);
+  ASSERT_EQ(lstat(File("link.gdr").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(ReadFile(File("named.gdr")).size(), 356u);
+  // Not a regular file: left alone.
+  ASSERT_EQ(mkfifo(File("pipe.gdr").c_str(), 0600), 0);
+  EXPECT_EQ(BackupPlayer(Reg, "Ann", File("pipe.gdr")), TBackupOutcome::CannotWrite);
+  ASSERT_EQ(lstat(File("pipe.gdr").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST_F(TransferTest, AProfileWhoseTextsCannotBeReadWritesNoFile) {
+  for (const char* value : {"Password", kVerificationValue}) {
+    SCOPED_TRACE(value);
+    const std::string kept = Text(PlayerKeyPath("1"), value);
+    ASSERT_TRUE(Reg.WriteInteger(LM, PlayerKeyPath("1"), value, 7));  // not a text
+    try {
+      BackupPlayer(Reg, "Ann", File("ann.gdr"));
+      ADD_FAILURE() << "no error";
+    } catch (const TRegistryError& e) {
+      EXPECT_NE(std::string(e.what()).find(value), std::string::npos) << e.what();
+    }
+    std::error_code ec;
+    EXPECT_FALSE(std::filesystem::exists(File("ann.gdr"), ec));
+    ASSERT_TRUE(Reg.WriteString(LM, PlayerKeyPath("1"), value, kept));
+  }
+}
+
 TEST_F(TransferTest, AProfileThatLacksACounterWritesNoFile) {
   ASSERT_TRUE(Reg.DeleteValue(LM, PlayerKeyPath("1"), "M_BestTime"));
   EXPECT_THROW(BackupPlayer(Reg, "Ann", File("ann.gdr")), TRegistryError);
