@@ -54,7 +54,9 @@ TScriptedUi::TScriptedUi() {
   s.EndProgram = [this](int exitCode) {
     if (!Ended) Ended = exitCode;
   };
-  s.CanOpen = [this](const QString&) { return CanOpenHelp; };
+  s.CanOpen = [this](const QString& file) {
+    return file.endsWith(QStringLiteral(".html")) ? CanOpenPages : CanOpenHelp;
+  };
   s.FirstStart = [this](const TRegistry&) { ++FirstStarts; };
   s.OpenUrl = [this](const QUrl& url) {
     Opened.push_back(url);

@@ -55,6 +55,7 @@ class TScriptedUi {
   std::vector<QUrl> Opened;      // what the program asked the desktop to open
   bool OpenResult = true;        // whether the desktop could open it
   bool CanOpenHelp = true;       // whether the desktop has a program for the help file
+  bool CanOpenPages = true;      // and one for the help's pages (HTML)
   int FirstStarts = 0;           // first-start set-ups the program asked for
   std::optional<int> Ended;      // the exit code, once the program was ended
   int SleptMs = 0;
