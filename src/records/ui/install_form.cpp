@@ -52,6 +52,9 @@ TInstallForm::TInstallForm(const QStringList& arguments, QWidget* parent) : QDia
   connect(Button1, &QPushButton::clicked, this, &TInstallForm::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &QWidget::close);
   FormCreate(arguments);
+  // The focus starts where the tab order does: on Install, or on Cancel
+  // while there is nothing to install.
+  (Button1->isEnabled() ? Button1 : Button2)->setFocus();
 }
 
 void TInstallForm::FormCreate(const QStringList& arguments) {

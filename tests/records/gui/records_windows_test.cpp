@@ -1,5 +1,6 @@
 // High scores, player information, backup and the install window, through
 // their controls.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QEvent>
@@ -467,6 +468,14 @@ TEST_F(InstallBeforeTheFirstStart, NeitherItNorTheMainWindowRegistersTheFileType
   EXPECT_EQ(ui_->FirstStarts, 0);
 }
 
+TEST_F(BackupAndInstall, AnEmptyInstallWindowStartsOnCancel) {
+  ui::TInstallForm install(QStringList{"x"});
+  ASSERT_TRUE(ShowActive(&install));
+  EXPECT_EQ(QApplication::focusWidget(), install.Button2);
+  PressKey(&install, Qt::Key_Return);
+  EXPECT_FALSE(install.isVisible());
+}
+
 TEST_F(BackupAndInstall, EnterPressesTheFocusedButtonAndEscCancels) {
   form_->Label5->setText("Ann");
   form_->Backup1Accept(QString::fromStdString(File("ann.gdr")));
@@ -487,6 +496,7 @@ TEST_F(BackupAndInstall, EnterPressesTheFocusedButtonAndEscCancels) {
     const QString name = QStringLiteral("Ann%1").arg(++made);
     install.Edit1->setText(name);
     ASSERT_TRUE(ShowActive(&install));
+    EXPECT_EQ(QApplication::focusWidget(), install.Button1);  // first in the tab order
     ASSERT_TRUE(TabTo(install.findChild<QWidget*>(c.focus)));
     EXPECT_EQ(ClickedWhile(&install, [&] { PressKey(&install, c.key); }), c.clicked);
     EXPECT_EQ(FindPlayerKey(Reg(), name.toStdString()) != kNoKey, c.installs);
