@@ -25,6 +25,23 @@ bool NameTaken(const TRegistry& registry, const std::string& name) {
 
 }  // namespace
 
+bool IsBlankName(std::string_view name) {
+  constexpr std::string_view kSpace = " ", kNoBreakSpace = "\xC2\xA0";
+  while (!name.empty()) {
+    if (name.substr(0, 1) == kSpace)
+      name.remove_prefix(1);
+    else if (name.substr(0, 2) == kNoBreakSpace)
+      name.remove_prefix(2);
+    else
+      return false;
+  }
+  return true;
+}
+
+bool PasswordFitsPlayerFile(const std::string& password) {
+  return EncodePassword(password).size() <= kStoredPasswordCapacity;
+}
+
 TCreateOutcome CreatePlayer(const TRegistry& registry, const std::string& name,
                             const std::string& password) {
   TRegistry::TWriteSection write(registry);
@@ -50,8 +67,10 @@ TRenameOutcome RenamePlayer(const TRegistry& registry, const std::string& curren
   }
   if (!free) return TRenameOutcome::NameTaken;
   if (damaged) return TRenameOutcome::Damaged;
-  if (registry.WriteString(kRoot, target, "Name", newName))
+  if (registry.WriteString(kRoot, target, "Name", newName)) {
     registry.WriteString(kRoot, target, kVerificationValue, PlayerTag(registry, newName));
+    RequireSoundRecord(registry, target);
+  }
   write.Commit();
   return TRenameOutcome::Renamed;
 }

@@ -4,7 +4,9 @@
 // pick the same key for two players.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "players/registry.h"
 
@@ -34,6 +36,16 @@ bool ChangePassword(const TRegistry& registry, const std::string& name,
 // none does.
 void DeletePlayer(const TRegistry& registry, const std::string& name);
 
+// What the dialogs that name a player or set a password accept: a name
+// that is not blank (spaces only count as no name), and names and
+// passwords of characters a player file can carry (IsPrintableCp1252),
+// whose stored password fits the file's 50 bytes.
+bool IsBlankName(std::string_view name);
+inline constexpr size_t kStoredPasswordCapacity = 50;
+bool PasswordFitsPlayerFile(const std::string& password);
+
+inline constexpr char kPlayerTextMessage[] =
+    "Player names and passwords can use only Western European letters, digits and signs.";
 inline constexpr char kPasswordsDifferMessage[] = "The passwords you typed don't match.";
 inline constexpr char kPlayerExistsMessage[] = "Player already exists.";
 inline constexpr char kNameExistsMessage[] = "This name already exists.";

@@ -204,6 +204,7 @@ std::string WritePlayerRecord(const TRegistry& registry, const std::string& name
   registry.WriteString(kRoot, path, kNameValue, name);
   for (size_t i = 0; i < 13; ++i) registry.WriteInteger(kRoot, path, kPlayerCounterNames[i], counters[i]);
   registry.WriteString(kRoot, path, kVerificationValue, PlayerTag(registry, name));
+  RequireSoundRecord(registry, path);
   WritePlayerListTag(registry);
   section.Commit();
   return path;
@@ -211,6 +212,14 @@ std::string WritePlayerRecord(const TRegistry& registry, const std::string& name
 
 std::string CreatePlayerRecord(const TRegistry& registry, const std::string& name, const std::string& password) {
   return WritePlayerRecord(registry, name, EncodePassword(password), kNewPlayerCounters);
+}
+
+void RequireSoundRecord(const TRegistry& registry, const std::string& keyPath) {
+  std::string name;
+  if (CheckPlayerRecord(registry, keyPath, &name) == TRecordState::Sound) return;
+  throw TRegistryError(registry.File(), "The player \"" + name +
+                                            "\" was not stored: its record at \"HKLM" + keyPath +
+                                            "\" would not pass its own check.");
 }
 
 TStartupCheck CheckPlayerList(const TRegistry& registry) {

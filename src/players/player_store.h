@@ -87,6 +87,12 @@ std::string WritePlayerRecord(const TRegistry& registry, const std::string& name
                               const std::string& storedPassword,
                               const std::array<int32_t, 13>& counters);
 
+// Throws TRegistryError, and so rolls the write section back, unless the
+// record at `keyPath` passes its own check: no operation leaves a record
+// behind whose tag does not verify (a name with a zero byte, say, reads
+// back shorter than it was written).
+void RequireSoundRecord(const TRegistry& registry, const std::string& keyPath);
+
 // The start-up check of the list of keys. FirstStart: the players key was
 // missing and has been created with the empty list's tag (the caller runs
 // the first-start set-up). Fault: the stored list tag is missing, unreadable

@@ -25,7 +25,26 @@ namespace {
                                             "\" has no number \"" + counter + "\".");
 }
 
+[[noreturn]] void NoText(const TRegistry& registry, const std::string& key, const char* value) {
+  throw TRegistryError(registry.File(), "The Gridgoal registry \"" + registry.File() +
+                                            "\" is damaged: the value \"" + value +
+                                            "\" of the player key \"HKLM" + key +
+                                            "\" is not a text.");
+}
+
 }  // namespace
+
+std::string ReadRecordText(const TRegistry& registry, const std::string& key, const char* value) {
+  std::string text;
+  if (!registry.ReadText(TRootKey::LocalMachine, key, value, text)) NoText(registry, key, value);
+  return text;
+}
+
+std::string ReadRecordString(const TRegistry& registry, const std::string& key, const char* value) {
+  std::string bytes;
+  if (!registry.ReadString(TRootKey::LocalMachine, key, value, bytes)) NoText(registry, key, value);
+  return bytes;
+}
 
 int32_t ReadCounter(const TRegistry& registry, const std::string& key, const char* counter) {
   int32_t value = 0;

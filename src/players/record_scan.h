@@ -22,6 +22,13 @@ std::vector<TPlayerCheck> ScanPlayerRecords(const TPlayerSnapshot& snapshot);
 std::string SoundRecordOf(const std::vector<TPlayerCheck>& records, const std::string& name,
                           bool& damaged);
 
+// A text of a record, read for a copy: ReadRecordText ends at the first
+// zero byte, ReadRecordString keeps every byte (a stored password). A
+// missing value reads as empty; a value that is not a text throws
+// TRegistryError naming the key and the value.
+std::string ReadRecordText(const TRegistry& registry, const std::string& key, const char* value);
+std::string ReadRecordString(const TRegistry& registry, const std::string& key, const char* value);
+
 // A counter of a record, read for a change: a counter that is missing or
 // not a number throws TRegistryError naming the key and the value.
 int32_t ReadCounter(const TRegistry& registry, const std::string& key, const char* counter);

@@ -23,8 +23,11 @@ enum class TBackupOutcome {
 // file shows the damage. A profile that no file could carry (a name code
 // page 1252 cannot write, a text longer than its field) is refused. The
 // file is written beside its place and renamed over it, so a failed backup
-// leaves an earlier one of that name whole. A record that lacks a counter
-// throws TRegistryError, and no file is written.
+// leaves an earlier one of that name whole; an existing file that is not
+// a regular file, or is read-only, is not replaced (CannotWrite), and one
+// that is replaced keeps its mode. A record that lacks a counter, or whose
+// Name, Password or Verification is not a text, throws TRegistryError,
+// and no file is written.
 TBackupOutcome BackupPlayer(const TRegistry& registry, const std::string& name,
                             const std::string& file);
 
@@ -35,7 +38,10 @@ enum class TLoadError {
   Corrupted,   // "File is corrupted."
 };
 
-// Reads a player file (for reading only) and checks it.
+// Reads a player file (for reading only) and checks it. Anything but a
+// regular file (a folder, a named pipe, a device) cannot be opened. The
+// name read ends at its first zero byte; the tag is checked over the
+// bytes the file holds.
 std::optional<TPlayerFileRecord> LoadPlayerFile(const std::string& file, TLoadError& error);
 
 enum class TInstallOutcome { Installed, NameTaken };

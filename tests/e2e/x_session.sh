@@ -1,5 +1,27 @@
 # Helpers for the tests that run the real program on a virtual X server,
-# driving it as a user would. Sourced; needs xdotool.
+# driving it as a user would. Sourced; needs Xvfb and xdotool.
+#
+# Sourcing starts a virtual X server of the script's own and points
+# DISPLAY at it. Xvfb picks a free display number itself (-displayfd), so
+# tests running at once, or a server or lock file left behind by another
+# run, never meet; the server ends with the script (an EXIT trap).
+
+x_session_dir=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$x_session_dir/display" \
+  >"$x_session_dir/log" 2>&1 &
+x_session_pid=$!
+trap 'kill "$x_session_pid" 2>/dev/null; wait "$x_session_pid" 2>/dev/null; rm -rf "$x_session_dir"' EXIT
+for _ in $(seq 200); do
+  [ -s "$x_session_dir/display" ] && break
+  kill -0 "$x_session_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ ! -s "$x_session_dir/display" ]; then
+  echo "the virtual X server did not start:" >&2
+  cat "$x_session_dir/log" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n 1 "$x_session_dir/display")"
 
 # Waits (up to 20 s) for a window whose title is exactly $1; prints its id.
 wait_window() {

@@ -153,9 +153,18 @@ TRunResult RunProgram(const std::string& program, const std::vector<std::string>
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (options.User >= 0 && geteuid() == 0 && options.User != 0) {
-      if (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(options.User)) != 0 ||
+      // The user we become may not reach the program where it was built
+      // (a build below a private home, or in a mktemp -d folder): the
+      // program is opened while we still can, and run from that file.
+      // The working folder may be out of reach too; the store's path is
+      // absolute.
+      const int programFile = open(program.c_str(), O_RDONLY | O_CLOEXEC);
+      if (programFile < 0 || chdir("/") != 0 || setgroups(0, nullptr) != 0 ||
+          setgid(static_cast<gid_t>(options.User)) != 0 ||
           setuid(static_cast<uid_t>(options.User)) != 0)
         _exit(126);
+      fexecve(programFile, argPtrs.data(), envPtrs.data());
+      _exit(127);
     }
     execve(program.c_str(), argPtrs.data(), envPtrs.data());
     _exit(127);

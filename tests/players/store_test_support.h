@@ -65,7 +65,8 @@ struct TRunResult {
 struct TRunOptions {
   int TimeoutSeconds = 60;  // then it is killed and counts as timed out
   long FileSizeLimit = -1;  // bytes any file may grow to (RLIMIT_FSIZE), as on a full disk
-  int User = -1;            // when we are root: the user id to run as
+  int User = -1;            // when we are root: the user id to run as (the program
+                            // need not be within that user's reach)
 };
 
 // Runs `program` with `args`, the current environment plus `env`, and

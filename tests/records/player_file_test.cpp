@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "players/scramble.h"
-#include "records/cp1252.h"
 
 namespace gridgoal {
 namespace {
@@ -117,32 +116,6 @@ TEST(PlayerFile, RoundTripsAndRefusesTextsBeyondTheirFields) {
     TPlayerFileRecord big = record;
     big.*field = std::string(length, 'x');
     EXPECT_FALSE(EncodePlayerFile(big));
-  }
-}
-
-TEST(Cp1252, ConvertsBothWaysAndRefusesWhatItCannotWrite) {
-  struct Case {
-    const char* utf8;
-    const char* ansi;
-  };
-  for (const Case& c : {Case{"Ann", "Ann"}, Case{"Zo\xC3\xAB", "Zo\xEB"},
-                        Case{"\xE2\x82\xAC 5", "\x80 5"},          // the euro sign
-                        Case{"\xC5\xA0\xC5\xBD\xC5\x93", "\x8A\x8E\x9C"},  // S, Z with caron, oe
-                        Case{"\xC3\xBF", "\xFF"}, Case{"", ""}}) {
-    EXPECT_EQ(Utf8ToCp1252(c.utf8), std::optional<std::string>(c.ansi)) << c.utf8;
-    EXPECT_EQ(Cp1252ToUtf8(c.ansi), c.utf8) << c.utf8;
-  }
-  for (const char* bad : {"\xC5\x81ukasz",   // L with stroke: not in the code page
-                          "\xE4\xB8\xAD",    // a CJK character
-                          "\xC3",            // cut short
-                          "\xC0\xAF",        // overlong
-                          "\xED\xA0\x80",    // a surrogate
-                          "\xFF"})
-    EXPECT_FALSE(Utf8ToCp1252(bad)) << bad;
-  // Every byte reads as a character and comes back.
-  for (int b = 0; b < 256; ++b) {
-    const std::string one(1, static_cast<char>(b));
-    EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(one)), std::optional<std::string>(one)) << b;
   }
 }
 

@@ -1,15 +1,21 @@
 // Backup to a player file and install from one, against a store.
 #include "records/player_transfer.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <fstream>
 
 #include "players/accounts/accounts_fixture.h"
+#include "players/cp1252.h"
 #include "players/login.h"
 #include "players/management.h"
 #include "players/scramble.h"
-#include "records/cp1252.h"
 
 namespace gridgoal::test {
 namespace {
@@ -22,6 +28,17 @@ std::string ReadFile(const std::string& file) {
 }
 void WriteFile(const std::string& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// A player file made by hand: a name as the file holds it, a password in
+// its stored form, new counters, and the tag those values need.
+std::string CraftedFile(const std::string& name, const std::string& password) {
+  TPlayerFileRecord record;
+  record.Name = name;
+  record.Password = EncodePassword(password);
+  record.Counters = kNewPlayerCounters;
+  record.Verification = PlayerFileTag(record);
+  return *EncodePlayerFile(record);
 }
 
 class TransferTest : public StoreFixture {
@@ -121,6 +138,53 @@ TEST_F(TransferTest, BackupsThatCouldNeverBeInstalledAreRefused) {
   EXPECT_EQ(entries, 2u);  // the store and old.gdr
 }
 
+TEST_F(TransferTest, AnExistingFileIsReplacedOnlyWhereWindowsWouldReplaceIt) {
+  // Read-only (even for root): refused, the file as it was.
+  WriteFile(File("ro.gdr"), "kept");
+  ASSERT_EQ(chmod(File("ro.gdr").c_str(), 0444), 0);
+  EXPECT_EQ(BackupPlayer(Reg, "Ann", File("ro.gdr")), TBackupOutcome::CannotWrite);
+  EXPECT_EQ(ReadFile(File("ro.gdr")), "kept");
+  struct stat info {};
+  ASSERT_EQ(stat(File("ro.gdr").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0444u);
+  // Writable: replaced, with the mode it had.
+  WriteFile(File("rw.gdr"), "old");
+  ASSERT_EQ(chmod(File("rw.gdr").c_str(), 0640), 0);
+  EXPECT_EQ(BackupPlayer(Reg, "Ann", File("rw.gdr")), TBackupOutcome::Written);
+  ASSERT_EQ(stat(File("rw.gdr").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadFile(File("rw.gdr")).size(), 356u);
+  // A link: the file it names is written, the link stays a link.
+  WriteFile(File("named.gdr"), "old");
+  ASSERT_EQ(symlink(File("named.gdr").c_str(), File("link.gdr").c_str()), 0);
+  EXPECT_EQ(BackupPlayer(Reg, "Ann", File("link.gdr")), TBackupOutcome::Written);
+  ASSERT_EQ(lstat(File("link.gdr").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(ReadFile(File("named.gdr")).size(), 356u);
+  // Not a regular file: left alone.
+  ASSERT_EQ(mkfifo(File("pipe.gdr").c_str(), 0600), 0);
+  EXPECT_EQ(BackupPlayer(Reg, "Ann", File("pipe.gdr")), TBackupOutcome::CannotWrite);
+  ASSERT_EQ(lstat(File("pipe.gdr").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST_F(TransferTest, AProfileWhoseTextsCannotBeReadWritesNoFile) {
+  for (const char* value : {"Password", kVerificationValue}) {
+    SCOPED_TRACE(value);
+    const std::string kept = Text(PlayerKeyPath("1"), value);
+    ASSERT_TRUE(Reg.WriteInteger(LM, PlayerKeyPath("1"), value, 7));  // not a text
+    try {
+      BackupPlayer(Reg, "Ann", File("ann.gdr"));
+      ADD_FAILURE() << "no error";
+    } catch (const TRegistryError& e) {
+      EXPECT_NE(std::string(e.what()).find(value), std::string::npos) << e.what();
+    }
+    std::error_code ec;
+    EXPECT_FALSE(std::filesystem::exists(File("ann.gdr"), ec));
+    ASSERT_TRUE(Reg.WriteString(LM, PlayerKeyPath("1"), value, kept));
+  }
+}
+
 TEST_F(TransferTest, AProfileThatLacksACounterWritesNoFile) {
   ASSERT_TRUE(Reg.DeleteValue(LM, PlayerKeyPath("1"), "M_BestTime"));
   EXPECT_THROW(BackupPlayer(Reg, "Ann", File("ann.gdr")), TRegistryError);
@@ -152,6 +216,60 @@ TEST_F(TransferTest, LoadingReadsOnlyAndSaysWhatIsWrong) {
         << c.file;
     EXPECT_EQ(error, c.error) << c.file;
   }
+}
+
+TEST_F(TransferTest, ACraftedNameIsReadAsATextControlShowsIt) {
+  // "Ann", a zero byte, "x": the tag is right for those five bytes.
+  WriteFile(File("zero.gdr"), CraftedFile(std::string("Ann\0x", 5), "z"));
+  TLoadError error;
+  const auto record = LoadPlayerFile(File("zero.gdr"), error);
+  ASSERT_TRUE(record) << static_cast<int>(error);
+  EXPECT_EQ(record->Name, "Ann");
+  // "Ann" is taken here: the names collide once the rest is gone.
+  const std::string before = DumpAll();
+  EXPECT_EQ(InstallPlayer(Reg, *record, record->Name), TInstallOutcome::NameTaken);
+  EXPECT_EQ(DumpAll(), before);
+  // The whole bytes as a name would make a record whose tag never
+  // verifies: the store refuses it and writes nothing.
+  EXPECT_THROW(InstallPlayer(Reg, *record, std::string("Ann\0x", 5)), TRegistryError);
+  EXPECT_EQ(DumpAll(), before);
+  EXPECT_EQ(InstallPlayer(Reg, *record, "Anne"), TInstallOutcome::Installed);
+  EXPECT_TRUE(Sound("2"));
+  EXPECT_EQ(Login(Reg, "Anne", "z"), TLoginOutcome::Accepted);
+
+  // Control characters come as they are (the install window asks for a
+  // name it accepts).
+  WriteFile(File("control.gdr"), CraftedFile("A\x01\tB\r", ""));
+  const auto control = LoadPlayerFile(File("control.gdr"), error);
+  ASSERT_TRUE(control);
+  EXPECT_EQ(control->Name, "A\x01\tB\r");
+}
+
+TEST_F(TransferTest, AnythingButARegularFileIsNotOpenedAndNothingWaits) {
+  ASSERT_EQ(mkfifo(File("pipe.gdr").c_str(), 0600), 0);
+  // In a child of its own: should the load wait for a writer to the pipe,
+  // it is killed instead of hanging the tests.
+  const pid_t child = fork();
+  if (child == 0) {
+    TLoadError error = TLoadError::None;
+    const bool loaded = LoadPlayerFile(File("pipe.gdr"), error).has_value();
+    _exit(!loaded && error == TLoadError::CannotOpen ? 0 : 1);
+  }
+  int status = -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      ADD_FAILURE() << "the load waited on the pipe";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  TLoadError error = TLoadError::None;
+  EXPECT_FALSE(LoadPlayerFile("/dev/zero", error));  // a device: never read
+  EXPECT_EQ(error, TLoadError::CannotOpen);
 }
 
 TEST_F(TransferTest, InstallOnAComputerWithoutAStoreYet) {

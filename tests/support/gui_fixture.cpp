@@ -1,12 +1,14 @@
 #include "support/gui_fixture.h"
 
+#include <QtGui/qpa/qwindowsysteminterface.h>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
-#include <QtGui/qpa/qwindowsysteminterface.h>
 
 #include "game/render.h"
 #include "app/ui/services.h"
@@ -52,7 +54,9 @@ TScriptedUi::TScriptedUi() {
   s.EndProgram = [this](int exitCode) {
     if (!Ended) Ended = exitCode;
   };
-  s.CanOpen = [this](const QString&) { return CanOpenHelp; };
+  s.CanOpen = [this](const QString& file) {
+    return file.endsWith(QStringLiteral(".html")) ? CanOpenPages : CanOpenHelp;
+  };
   s.FirstStart = [this](const TRegistry&) { ++FirstStarts; };
   s.OpenUrl = [this](const QUrl& url) {
     Opened.push_back(url);
@@ -75,6 +79,67 @@ THelpFiles::~THelpFiles() {
   const QDir dir(QCoreApplication::applicationDirPath());
   QFile::remove(dir.filePath("Gridgoal.chm"));
   QDir(dir.filePath("help")).removeRecursively();
+}
+
+::testing::AssertionResult ShowActive(QWidget* window) {
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window)) return ::testing::AssertionFailure() << "not shown";
+  window->activateWindow();
+  if (!QTest::qWaitForWindowActive(window)) return ::testing::AssertionFailure() << "not active";
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult TabTo(QWidget* target) {
+  for (int presses = 0; presses < 20; ++presses) {
+    if (QApplication::focusWidget() == target) return ::testing::AssertionSuccess();
+    PressKey(target->window(), Qt::Key_Tab);
+  }
+  return ::testing::AssertionFailure()
+         << "Tab never reaches " << target->objectName().toStdString();
+}
+
+void PressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
+  // Through the window system, as a real key comes: to the focused control,
+  // and on from there to its window when the control does not take it.
+  QTest::keyClick(window->windowHandle(), static_cast<Qt::Key>(key), modifiers);
+}
+
+::testing::AssertionResult ShowsWholeText(const ui::TFitLabel* label) {
+  const QString name = label->objectName();
+  if (label->DrawnText() != label->text())
+    return ::testing::AssertionFailure()
+           << name.toStdString() << " shows \"" << label->DrawnText().toStdString() << "\"";
+  const int width = QFontMetrics(label->DrawnFont()).horizontalAdvance(label->text());
+  if (width > label->contentsRect().width())
+    return ::testing::AssertionFailure() << name.toStdString() << ": " << width
+                                         << " pixels of text in " << label->contentsRect().width();
+  return ::testing::AssertionSuccess();
+}
+
+std::pair<int, int> InkRows(QWidget* widget) {
+  const QImage image = widget->grab().toImage();
+  int top = image.height(), bottom = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      if (qAlpha(pixel) > 128 && qGray(pixel) < 128) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  return {widget->y() + top, widget->y() + bottom};
+}
+
+std::vector<QString> ClickedWhile(QWidget* window, const std::function<void()>& action) {
+  std::vector<QString> clicked;
+  std::vector<QMetaObject::Connection> connections;
+  for (QPushButton* button : window->findChildren<QPushButton*>())
+    connections.push_back(QObject::connect(button, &QPushButton::clicked, [&clicked, button] {
+      clicked.push_back(button->objectName());
+    }));
+  action();
+  for (const auto& c : connections) QObject::disconnect(c);
+  return clicked;
 }
 
 void MainFormTest::SetUp() {

@@ -6,20 +6,27 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QString>
 #include <QDir>
 #include <QFileInfo>
+#include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <optional>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
+#include <utility>
 #include <vector>
 
 #include "game/board.h"
 #include "game/match.h"
 #include "game/ui/main_form.h"
+
+// Texts in the failures' messages as text, not as 16-bit units.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace gridgoal::test {
 
@@ -48,6 +55,7 @@ class TScriptedUi {
   std::vector<QUrl> Opened;      // what the program asked the desktop to open
   bool OpenResult = true;        // whether the desktop could open it
   bool CanOpenHelp = true;       // whether the desktop has a program for the help file
+  bool CanOpenPages = true;      // and one for the help's pages (HTML)
   int FirstStarts = 0;           // first-start set-ups the program asked for
   std::optional<int> Ended;      // the exit code, once the program was ended
   int SleptMs = 0;
@@ -71,6 +79,23 @@ class THelpFiles {
   THelpFiles(const THelpFiles&) = delete;
   THelpFiles& operator=(const THelpFiles&) = delete;
 };
+
+// Keys as a user presses them: the window shown on the (offscreen) screen
+// and active, the focus moved with Tab, each key delivered through the
+// window system to whichever control has the focus.
+::testing::AssertionResult ShowActive(QWidget* window);
+::testing::AssertionResult TabTo(QWidget* target);
+void PressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A label that shows its text whole: not cut short, and drawn (in its own
+// font or a smaller one) inside its box.
+::testing::AssertionResult ShowsWholeText(const ui::TFitLabel* label);
+// The first and last rows of `widget`, in its parent's coordinates, where
+// it draws anything dark (its text).
+std::pair<int, int> InkRows(QWidget* widget);
+
+// The object names of the push buttons of `window` that were clicked while
+// `action` ran, in order: which handlers the action set off.
+std::vector<QString> ClickedWhile(QWidget* window, const std::function<void()>& action);
 
 class MainFormTest : public ::testing::Test {
  protected:

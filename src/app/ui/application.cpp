@@ -1,5 +1,6 @@
 #include "app/ui/application.h"
 
+#include <QSettings>
 #include <exception>
 
 #include "app/ui/services.h"
@@ -8,6 +9,12 @@ namespace gridgoal::ui {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   ShowBusyWhileTheStoreWaits();
+  // Every settings file, Qt's own included (its file dialog asks for the
+  // native format), in this run's folder. (Where the native format is a
+  // registry, as on Windows, this does not reach it.)
+  for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+    for (const auto scope : {QSettings::UserScope, QSettings::SystemScope})
+      QSettings::setPath(format, scope, settings_.path());
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

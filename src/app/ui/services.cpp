@@ -37,6 +37,8 @@ QMessageBox::Icon IconFor(TBeep kind) {
   }
 }
 
+}  // namespace
+
 TUiServices RealServices() {
   TUiServices s;
   s.MessageBeep = [](TBeep) { QApplication::beep(); };
@@ -49,6 +51,8 @@ TUiServices RealServices() {
         IconFor(kind), CaptionFor(kind), shown,
         buttons == TBoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
         QApplication::activeWindow());
+    // Every text as it reads: a name such as "<b>Bo</b>" is not markup.
+    box.setTextFormat(Qt::PlainText);
     const int r = box.exec();
     if (r == QMessageBox::Yes) return TAnswer::Yes;
     if (r == QMessageBox::No) return TAnswer::No;
@@ -110,8 +114,6 @@ TUiServices RealServices() {
   };
   return s;
 }
-
-}  // namespace
 
 void ShowBusyWhileTheStoreWaits() {
   TRegistry::SetLockWaitNotice([](bool waiting) {

@@ -65,6 +65,9 @@ void ShowBusyWhileTheStoreWaits();
 // The real wait: an event loop that a timer ends after ms milliseconds.
 void WaitProcessingEvents(int ms);
 
+// The real services, as the program uses them.
+TUiServices RealServices();
+
 // The process-wide services, set to the real ones at first use.
 TUiServices& Services();
 void ResetServices();

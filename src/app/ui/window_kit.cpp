@@ -1,14 +1,18 @@
 #include "app/ui/window_kit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QItemDelegate>
 #include <QMargins>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QStylePainter>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/ui/icons.h"
 #include "app/version.h"
@@ -18,7 +22,9 @@ namespace gridgoal::ui {
 namespace {
 
 // Accelerator underlines are always shown, in the menu bar and in menus,
-// and password edits show a star for every character.
+// password edits show a star for every character, and a pick-only list
+// drops down below its box, as many rows as it is told and a scroll bar
+// for the rest (Fusion would open it over the box, every row at once).
 class TProgramStyle : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
@@ -26,6 +32,7 @@ class TProgramStyle : public QProxyStyle {
                 QStyleHintReturn* data) const override {
     if (hint == SH_UnderlineShortcut) return 1;
     if (hint == SH_LineEdit_PasswordCharacter) return '*';
+    if (hint == SH_ComboBox_Popup) return 0;
     return QProxyStyle::styleHint(hint, option, widget, data);
   }
 };
@@ -87,6 +94,18 @@ class TCentring : public QObject {
   QMargins assumed_;
   bool shown_ = false;
   int checks_ = 0;
+};
+
+// A dropped-down list's rows: a line of text each, with a pixel to spare
+// above and below, so the letters of two names never touch.
+class TListRows : public QItemDelegate {
+ public:
+  using QItemDelegate::QItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), option.fontMetrics.height() + 2));
+    return size;
+  }
 };
 
 }  // namespace
@@ -176,6 +195,92 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QStri
   return label;
 }
 
+TFitLabel::TFitLabel(QWidget* parent, const char* name, QRect designed, const QString& text,
+                     Qt::Alignment align, bool bold)
+    : QLabel(parent), designed_(designed) {
+  setObjectName(QString::fromLatin1(name));
+  setFont(FormFont(11, bold));
+  setTextFormat(Qt::PlainText);
+  setAlignment(align | Qt::AlignTop);
+  setText(text);
+}
+
+void TFitLabel::setText(const QString& text) {
+  QLabel::setText(text);
+  Fit();
+}
+
+void TFitLabel::SetRoom(int left, int width) {
+  roomLeft_ = left;
+  roomWidth_ = width;
+  Fit();
+}
+
+void TFitLabel::SetOverflow(TOverflow overflow) {
+  overflow_ = overflow;
+  update();
+}
+
+void TFitLabel::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange) Fit();
+}
+
+void TFitLabel::Fit() {
+  const int roomWidth =
+      roomWidth_ >= 0 ? roomWidth_ : (parentWidget() ? parentWidget()->width() : width());
+  const int roomRight = roomLeft_ + roomWidth;  // the first pixel outside
+  const int need = sizeHint().width();
+  const int w = std::min(std::max(designed_.width(), need), roomWidth);
+  int x = designed_.x();
+  const Qt::Alignment h = alignment() & Qt::AlignHorizontal_Mask;
+  if (h & Qt::AlignRight)
+    x = designed_.x() + designed_.width() - w;
+  else if (h & Qt::AlignHCenter)
+    x = designed_.x() + (designed_.width() - w) / 2;
+  x = std::clamp(x, roomLeft_, roomRight - w);
+  const int height = designed_.height() > 0 ? designed_.height() : sizeHint().height();
+  setGeometry(x, designed_.y(), w, height);
+  setToolTip(need > w ? text() : QString());
+  update();
+}
+
+QFont TFitLabel::DrawnFont() const {
+  QFont drawn = font();
+  if (overflow_ != TOverflow::Shrink) return drawn;
+  const int room = contentsRect().width();
+  const bool pixels = drawn.pixelSize() > 0;
+  int size = pixels ? drawn.pixelSize() : drawn.pointSize();
+  while (size > 8 && QFontMetrics(drawn).horizontalAdvance(text()) > room) {
+    --size;
+    if (pixels)
+      drawn.setPixelSize(size);
+    else
+      drawn.setPointSize(size);
+  }
+  return drawn;
+}
+
+QString TFitLabel::DrawnText() const {
+  return QFontMetrics(DrawnFont()).elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+void TFitLabel::paintEvent(QPaintEvent* event) {
+  const QFont drawn = DrawnFont();
+  const QString shown = DrawnText();
+  if (drawn == font() && shown == text()) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  QPainter p(this);
+  p.setFont(drawn);
+  // On the baseline the label's own font has, as the rest of its row.
+  QRect box = contentsRect();
+  box.setTop(box.top() + QFontMetrics(font()).ascent() - QFontMetrics(drawn).ascent());
+  style()->drawItemText(&p, box, QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                        isEnabled(), shown, foregroundRole());
+}
+
 QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint place, int width, int maxLength,
                     bool password) {
   auto* edit = new QLineEdit(parent);
@@ -186,11 +291,56 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint place, int width, 
   return edit;
 }
 
+TDropDownList::TDropDownList(QWidget* parent, const char* name, QPoint place, int width,
+                             int visibleItems)
+    : QComboBox(parent) {
+  setObjectName(QString::fromLatin1(name));
+  setGeometry(place.x(), place.y(), width, 21);
+  setEditable(false);
+  setMaxVisibleItems(visibleItems);
+  setItemDelegate(new TListRows(this));
+  connect(this, &QComboBox::currentIndexChanged, this, &TDropDownList::ShowWholeInToolTip);
+}
+
+void TDropDownList::showPopup() {
+  // As wide as the longest entry, with its scroll bar and frame.
+  const int frame = 2 * view()->frameWidth() + 4;
+  view()->setMinimumWidth(view()->sizeHintForColumn(0) + frame +
+                          (count() > maxVisibleItems()
+                               ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)
+                               : 0));
+  QComboBox::showPopup();
+}
+
+QString TDropDownList::ShownText() const {
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  const QRect field =
+      style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  return fontMetrics().elidedText(currentText(), Qt::ElideRight, field.width() - 2);
+}
+
+void TDropDownList::ShowWholeInToolTip() {
+  setToolTip(ShownText() != currentText() ? currentText() : QString());
+}
+
+void TDropDownList::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  painter.setPen(palette().color(QPalette::Text));
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  option.currentText = ShownText();
+  painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& text) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(geometry);
-  button->setAutoDefault(false);
+  // A focused button takes Enter itself (and shows it by taking over the
+  // default frame); the default button gets Enter from the other controls.
+  button->setAutoDefault(true);
   return button;
 }
 
@@ -250,6 +400,20 @@ TTitleBlock AddTitleBlock(QWidget* parent, const char* pictureName, const char* 
   block.Edition =
       MakeLabel(parent, editionName, QRect(80, 36, 0, 0), QStringLiteral("Laurel Edition"));
   SetTextColor(block.Edition, Qt::black);
+  // The title's face reaches further below its baseline than Impact does,
+  // far enough to touch the edition's capitals. The label keeps its place;
+  // its text is drawn higher, by what leaves two clear rows between them,
+  // taken from the empty space above its own letters: the label ends where
+  // the lifted line ends, and the line sits on its bottom.
+  const QFontMetrics title(block.Title->font()), edition(block.Edition->font());
+  const QRect titleInk = title.tightBoundingRect(block.Title->text());
+  const int titleBottom = block.Title->y() + title.ascent() + titleInk.bottom();
+  const int editionTop = block.Edition->y() + edition.ascent() +
+                         edition.tightBoundingRect(block.Edition->text()).top();
+  const int lift =
+      std::clamp(titleBottom + 3 - editionTop, 0, std::max(0, title.ascent() + titleInk.top()));
+  block.Title->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  block.Title->resize(block.Title->width(), title.ascent() - lift + title.descent());
   return block;
 }
 

@@ -5,11 +5,12 @@
 #pragma once
 
 #include <QColor>
+#include <QComboBox>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -19,7 +20,8 @@
 namespace gridgoal::ui {
 
 // The application's style: the platform's widgets with accelerator
-// underlines always shown.
+// underlines always shown, and drop-down lists below their boxes that show
+// at most their maxVisibleItems rows.
 void InstallApplicationStyle();
 
 // The frames the program's windows have. None can be resized.
@@ -51,11 +53,71 @@ QColor ToQColor(TColor color);
 // size means "as large as its text"), its text in the form font.
 QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QString& text,
                   Qt::Alignment align = Qt::AlignLeft, bool bold = false);
+// A label whose text varies (a player's name, a match's result). Its
+// designed box is where it stands and how wide it is at least; a wider
+// text makes it grow, as an auto-sized label does: to the right when it
+// is left-aligned, to the left when right-aligned, both ways when centred,
+// never beyond its room (its parent unless told), so it never covers its
+// neighbours. A text wider than the room is drawn smaller (Shrink, down
+// to 8 pixels) or cut with an ellipsis (Elide), and then shown whole in
+// the label's tool tip.
+class TFitLabel : public QLabel {
+  Q_OBJECT
+ public:
+  enum class TOverflow { Elide, Shrink };
+  TFitLabel(QWidget* parent, const char* name, QRect designed, const QString& text,
+            Qt::Alignment align = Qt::AlignLeft, bool bold = false);
+
+  // QLabel's, then the label fits the new text (hides QLabel::setText:
+  // call it through this type).
+  void setText(const QString& text);
+  // The horizontal span of the parent the label may take.
+  void SetRoom(int left, int width);
+  void SetOverflow(TOverflow overflow);
+
+  // What is drawn, and in which font: the text whole in the label's font
+  // when it fits, else smaller or shortened.
+  QFont DrawnFont() const;
+  QString DrawnText() const;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void Fit();
+
+  QRect designed_;
+  int roomLeft_ = 0, roomWidth_ = -1;  // -1: the parent's width
+  TOverflow overflow_ = TOverflow::Elide;
+};
+
 // A one-line edit 21 pixels high; a password edit shows a star for every
 // character.
 QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint place, int width, int maxLength,
                     bool password = false);
-// A push button (75 x 23 unless told).
+// A pick-only drop-down list 21 pixels high whose list shows at most
+// `visibleItems` rows, each as high as a line of its text, and scrolls.
+// The list drops down at least as wide as its longest entry; an entry too
+// long for the closed box is shown there cut with an ellipsis, and whole
+// in its tool tip.
+class TDropDownList : public QComboBox {
+  Q_OBJECT
+ public:
+  TDropDownList(QWidget* parent, const char* name, QPoint place, int width, int visibleItems);
+  void showPopup() override;
+  // The text the closed box shows.
+  QString ShownText() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void ShowWholeInToolTip();
+};
+// A push button (75 x 23 unless told). As on Windows, Enter presses the
+// button that has the focus; from any other control it presses the
+// window's default button (setDefault), and Esc cancels.
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& text);
 // Sets the text colour of a label (or any widget).
 void SetTextColor(QWidget* widget, const QColor& color);
@@ -81,7 +143,8 @@ class TBevel : public QWidget {
 QPixmap ProgramPicture();
 
 // "Gridgoal 2.11" over "Laurel Edition" beside the program's picture: the
-// picture at (16, 16), the title at (56, 16), the edition at (80, 36).
+// picture at (16, 16), the title at (56, 16), the edition at (80, 36), the
+// title's descenders clear of the edition's letters.
 struct TTitleBlock {
   QLabel* Picture;
   QLabel* Title;

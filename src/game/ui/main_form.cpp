@@ -139,10 +139,14 @@ void TMainForm::CreateControls() {
 
   Label2 = MakeLabel(this, "Label2", QRect(8, 386, 47, 13), QStringLiteral("Player 1"),
                      Qt::AlignLeft, true);
-  Label5 = MakeLabel(this, "Label5", QRect(64, 386, 105, 13), QStringLiteral("Player"),
-                     Qt::AlignHCenter);
+  Label5 = new TFitLabel(this, "Label5", QRect(64, 386, 105, 13), QStringLiteral("Player"),
+                         Qt::AlignHCenter);
   Label6 = MakeLabel(this, "Label6", QRect(176, 386, 50, 13), QStringLiteral("Your Turn"),
                      Qt::AlignRight);
+  // A long name takes the room between "Player 1" and the status, no more,
+  // and is drawn smaller should it need still more.
+  Label5->SetRoom(Label2->geometry().right() + 2, Label6->x() - Label2->geometry().right() - 3);
+  Label5->SetOverflow(TFitLabel::TOverflow::Shrink);
   for (QLabel* label : {Label1, Label2}) {
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, grey);

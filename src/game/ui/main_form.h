@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/ui/window_kit.h"
 #include "game/board.h"
 #include "game/match.h"
 #include "game/render.h"
@@ -88,7 +89,7 @@ class TMainForm : public QWidget, private IMatchView, private IResultRecorder {
   QLabel* Label2;
   QLabel* Label3;
   QLabel* Label4;
-  QLabel* Label5;
+  TFitLabel* Label5;  // the current player: grows between its neighbours
   QLabel* Label6;
   TPaintBox* PaintBox1;
   QTimer* Timer1;

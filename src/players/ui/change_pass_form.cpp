@@ -5,6 +5,7 @@
 #include "app/ui/services.h"
 #include "app/ui/window_kit.h"
 #include "players/management.h"
+#include "players/ui/player_texts.h"
 #include "players/ui/store_errors.h"
 
 namespace gridgoal::ui {
@@ -27,6 +28,7 @@ TChangePassForm::TChangePassForm(const TRegistry& registry, const QString& curre
 
 void TChangePassForm::Button1Click() {
   if (!PasswordsMatch(fields_)) return;
+  if (!PlayerTextsAccepted({Edit2->text()})) return;
   // The dialog closes whatever happens; a damaged record refuses the change
   // without a word (the next login reports it).
   StoreAction([&] {

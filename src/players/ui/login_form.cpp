@@ -33,11 +33,7 @@ TLoginForm::TLoginForm(const TRegistry& registry, QWidget* parent)
   Label3 = title.Title;
   Label4 = title.Edition;
   Label1 = MakeLabel(this, "Label1", QRect(16, 72, 0, 0), QStringLiteral("Select Player Name"));
-  ComboBox1 = new QComboBox(this);
-  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-  ComboBox1->setGeometry(16, 88, 121, 21);
-  ComboBox1->setEditable(false);  // pick only
-  ComboBox1->setMaxVisibleItems(5);
+  ComboBox1 = new TDropDownList(this, "ComboBox1", QPoint(16, 88), 121, 5);
   Label2 = MakeLabel(this, "Label2", QRect(160, 72, 0, 0), QStringLiteral("Password"));
   Edit1 = MakeEdit(this, "Edit1", QPoint(160, 88), 121, 20, /*password=*/true);
   Button2 = MakeButton(this, "Button2", QRect(16, 112, 73, 23), QStringLiteral("New Player"));

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <string>
 
+#include "app/ui/window_kit.h"
 #include "players/registry.h"
 
 namespace gridgoal::ui {
@@ -25,7 +26,7 @@ class TLoginForm : public QDialog {
   QLabel* Label3;  // "Gridgoal 2.11"
   QLabel* Label4;  // "Laurel Edition"
   QLabel* Label1;
-  QComboBox* ComboBox1;
+  TDropDownList* ComboBox1;
   QLabel* Label2;
   QLineEdit* Edit1;
   QPushButton* Button2;  // New Player

@@ -5,6 +5,7 @@
 #include "app/ui/services.h"
 #include "app/ui/window_kit.h"
 #include "players/management.h"
+#include "players/ui/player_texts.h"
 #include "players/ui/store_errors.h"
 
 namespace gridgoal::ui {
@@ -24,8 +25,9 @@ TNewPlayerForm::TNewPlayerForm(const TRegistry& registry, QWidget* parent)
 
 void TNewPlayerForm::Button1Click() {
   const std::string name = Edit1->text().toStdString();
-  if (name.empty()) return;
+  if (IsBlankName(name)) return;  // as no name at all
   if (!PasswordsMatch(fields_)) return;
+  if (!PlayerTextsAccepted({Edit1->text(), Edit2->text()})) return;
   TCreateOutcome outcome;
   if (!StoreAction([&] { outcome = CreatePlayer(registry_, name, Edit2->text().toStdString()); }))
     return;

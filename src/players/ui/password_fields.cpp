@@ -3,6 +3,7 @@
 #include "app/ui/services.h"
 #include "app/ui/window_kit.h"
 #include "players/management.h"
+#include "players/ui/player_texts.h"
 
 namespace gridgoal::ui {
 
@@ -15,6 +16,8 @@ TPasswordFields AddPasswordFields(QDialog* dialog, const QString& caption, QWidg
   f.Button1 = MakeButton(dialog, "Button1", QRect(128, 136, 75, 23), QStringLiteral("OK"));
   f.Button1->setDefault(true);
   f.Button2 = MakeButton(dialog, "Button2", QRect(208, 136, 75, 23), QStringLiteral("Cancel"));
+  FitPasswordToPlayerFile(f.Edit2);
+  FitPasswordToPlayerFile(f.Edit3);
   if (before) QWidget::setTabOrder(before, f.Edit2);
   QWidget::setTabOrder(f.Edit2, f.Edit3);
   QWidget::setTabOrder(f.Edit3, f.Button1);

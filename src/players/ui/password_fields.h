@@ -1,5 +1,6 @@
 // What the create-player and change-password dialogs share: a password
-// typed twice, side by side, over OK and Cancel.
+// typed twice, side by side, over OK and Cancel. Typing stops where the
+// password would no longer fit a player file.
 #pragma once
 
 #include <QDialog>

@@ -3,6 +3,7 @@
 #include "app/ui/services.h"
 #include "app/ui/window_kit.h"
 #include "players/management.h"
+#include "players/ui/player_texts.h"
 #include "players/ui/store_errors.h"
 
 namespace gridgoal::ui {
@@ -12,7 +13,9 @@ TRenameForm::TRenameForm(const TRegistry& registry, const QString& current, QWid
   setObjectName(QStringLiteral("RenameForm"));
   SetUpWindow(*this, QStringLiteral("Rename Player"), QSize(273, 137), TFrame::Dialog);
   Label2 = MakeLabel(this, "Label2", QRect(16, 16, 0, 0), QStringLiteral("Your player name is"));
-  Label3 = MakeLabel(this, "Label3", QRect(112, 16, 0, 0), current, Qt::AlignLeft, /*bold=*/true);
+  Label3 = new TFitLabel(this, "Label3", QRect(112, 16, 0, 0), current, Qt::AlignLeft,
+                         /*bold=*/true);
+  Label3->SetRoom(112, width() - 8 - 112);
   Label1 = MakeLabel(this, "Label1", QRect(16, 40, 0, 0), QStringLiteral("New Name"));
   Edit1 = MakeEdit(this, "Edit1", QPoint(16, 56), 121, 12);
   Button1 = MakeButton(this, "Button1", QRect(104, 104, 75, 23), QStringLiteral("OK"));
@@ -27,7 +30,8 @@ TRenameForm::TRenameForm(const TRegistry& registry, const QString& current, QWid
 
 void TRenameForm::Button1Click() {
   const std::string name = Edit1->text().toStdString();
-  if (name.empty()) return;
+  if (IsBlankName(name)) return;  // as no name at all
+  if (!PlayerTextsAccepted({Edit1->text()})) return;
   TRenameOutcome outcome;
   if (!StoreAction([&] { outcome = RenamePlayer(registry_, Label3->text().toStdString(), name); }))
     return;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <string>
 
+#include "app/ui/window_kit.h"
 #include "players/registry.h"
 
 namespace gridgoal::ui {
@@ -21,7 +22,7 @@ class TRenameForm : public QDialog {
   const std::string& NewName() const { return newName_; }
 
   QLabel* Label2;
-  QLabel* Label3;  // the current name
+  TFitLabel* Label3;  // the current name
   QLabel* Label1;
   QLineEdit* Edit1;
   QPushButton* Button1;  // OK

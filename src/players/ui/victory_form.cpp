@@ -19,11 +19,16 @@ TVictoryForm::TVictoryForm(const TMatchResult& result, TBoard& board, TVictoryCo
 
   const QString text = QString::fromStdString(result.Text);
   const QFont big = ArialFont(19, true);  // Arial 14 pt
-  Label2 = MakeLabel(this, "Label2", QRect(57, 17, 147, 22), text);
-  Label2->setFont(big);
+  // A longer result (a player's name and " Wins!") grows to the right, to
+  // the window's margin, and is drawn smaller beyond; the shadow follows.
+  Label2 = new TFitLabel(this, "Label2", QRect(57, 17, 147, 22), text);
+  Label1 = new TFitLabel(this, "Label1", QRect(56, 16, 147, 22), text);
+  for (TFitLabel* label : {Label2, Label1}) {
+    label->SetRoom(label->x(), width() - 8 - 56);
+    label->SetOverflow(TFitLabel::TOverflow::Shrink);
+    label->setFont(big);
+  }
   SetTextColor(Label2, Qt::black);
-  Label1 = MakeLabel(this, "Label1", QRect(56, 16, 147, 22), text);
-  Label1->setFont(big);
   Label1->setAttribute(Qt::WA_TranslucentBackground);
   SetTextColor(Label1, ToQColor(result.Color));
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <string>
 
+#include "app/ui/window_kit.h"
 #include "game/board.h"
 #include "game/match.h"
 #include "players/registry.h"
@@ -27,8 +28,8 @@ class TVictoryForm : public QDialog {
   TVictoryForm(const TMatchResult& result, TBoard& board, TVictoryContext context,
                QWidget* parent = nullptr);
 
-  QLabel* Label2;  // the result's shadow
-  QLabel* Label1;  // the result in its colour
+  TFitLabel* Label2;  // the result's shadow
+  TFitLabel* Label1;  // the result in its colour
   QLabel* Image1;
   QLabel* Label3;
   QLabel* Label4;

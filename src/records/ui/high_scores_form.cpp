@@ -16,6 +16,8 @@ namespace gridgoal::ui {
 
 namespace {
 
+constexpr int kAccuracyLeft = 136;  // the column after the names
+
 const QColor kGreen(0x00, 0x80, 0x00), kLime(0x00, 0xFF, 0x00), kOlive(0x80, 0x80, 0x00),
     kYellow(0xFF, 0xFF, 0x00), kMaroon(0x80, 0x00, 0x00), kBlue(0x00, 0x00, 0xFF);
 
@@ -46,7 +48,7 @@ TBlock Block(QWidget* panel, int top, const QString& heading, const QColor& dark
   Square(panel, QPoint(16, top + 16), dark);
   Square(panel, QPoint(12, top + 12), light);  // in front of the other
   const std::pair<int, const char*> headings[4] = {
-      {40, "Player Name"}, {136, "Accuracy"}, {200, "Best Match"}, {272, "Best Time"}};
+      {40, "Player Name"}, {kAccuracyLeft, "Accuracy"}, {200, "Best Match"}, {272, "Best Time"}};
   for (const auto& [left, text] : headings)
     MakeLabel(panel, "", QRect(left, top + 32, 0, 0), QString::fromLatin1(text));
   MakeRule(panel, QPoint(8, top + 48), 329);
@@ -61,8 +63,8 @@ TBlock Block(QWidget* panel, int top, const QString& heading, const QColor& dark
     rank->setFont(f);
     SetTextColor(rank, rankColors[row]);
     block.names[row] = new TNameCell(panel, cellNames[row], QPoint(40, y));
-    block.accuracy[row] = MakeLabel(panel, cellNames[3 + row], QRect(136, y, 60, 13),
-                                    QStringLiteral("-"));
+    block.accuracy[row] =
+        MakeLabel(panel, cellNames[3 + row], QRect(kAccuracyLeft, y, 60, 13), QStringLiteral("-"));
     block.matches[row] = MakeLabel(panel, cellNames[6 + row], QRect(200, y, 70, 13),
                                    QStringLiteral("-"));
     block.times[row] = MakeLabel(panel, cellNames[9 + row], QRect(272, y, 70, 13),
@@ -73,16 +75,13 @@ TBlock Block(QWidget* panel, int top, const QString& heading, const QColor& dark
 
 }  // namespace
 
-TNameCell::TNameCell(QWidget* parent, const char* name, QPoint place) : QLabel(parent) {
-  setObjectName(QString::fromLatin1(name));
-  setFont(FormFont());
-  setTextFormat(Qt::PlainText);
-  setGeometry(place.x(), place.y(), 84, 13);  // a fixed width
-  setText(QStringLiteral("-"));
+TNameCell::TNameCell(QWidget* parent, const char* name, QPoint place)
+    : TFitLabel(parent, name, QRect(place, QSize(84, 13)), QStringLiteral("-")) {
+  SetRoom(place.x(), kAccuracyLeft - 4 - place.x());
 }
 
 void TNameCell::enterEvent(QEnterEvent* event) {
-  QLabel::enterEvent(event);
+  TFitLabel::enterEvent(event);
   if (!isEnabled()) return;
   SetTextColor(this, kBlue);
   QFont f = font();
@@ -92,7 +91,7 @@ void TNameCell::enterEvent(QEnterEvent* event) {
 }
 
 void TNameCell::leaveEvent(QEvent* event) {
-  QLabel::leaveEvent(event);
+  TFitLabel::leaveEvent(event);
   SetTextColor(this, QApplication::palette().color(QPalette::WindowText));
   QFont f = font();
   f.setUnderline(false);
@@ -101,7 +100,7 @@ void TNameCell::leaveEvent(QEvent* event) {
 }
 
 void TNameCell::mouseReleaseEvent(QMouseEvent* event) {
-  QLabel::mouseReleaseEvent(event);
+  TFitLabel::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton && isEnabled() && rect().contains(event->position().toPoint()))
     emit Clicked();
 }

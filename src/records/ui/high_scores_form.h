@@ -6,14 +6,16 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/ui/window_kit.h"
 #include "players/registry.h"
 #include "records/high_scores.h"
 
 namespace gridgoal::ui {
 
 // A ranked name: blue and underlined under the mouse, with the hand
-// pointer; a click opens the player's information.
-class TNameCell : public QLabel {
+// pointer; a click opens the player's information. A long name takes the
+// room up to the accuracy column, and is cut with an ellipsis beyond it.
+class TNameCell : public TFitLabel {
   Q_OBJECT
  public:
   TNameCell(QWidget* parent, const char* name, QPoint place);

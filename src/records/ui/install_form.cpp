@@ -1,13 +1,13 @@
 #include "records/ui/install_form.h"
 
-#include <QKeyEvent>
 #include <QValidator>
 
 #include "app/ui/services.h"
 #include "app/ui/window_kit.h"
+#include "players/cp1252.h"
 #include "players/management.h"
+#include "players/ui/player_texts.h"
 #include "players/ui/store_errors.h"
-#include "records/cp1252.h"
 #include "records/player_transfer.h"
 
 namespace gridgoal::ui {
@@ -33,7 +33,7 @@ class TTypedLength : public QValidator {
 
 }  // namespace
 
-TInstallForm::TInstallForm(const QStringList& arguments, QWidget* parent) : QWidget(parent) {
+TInstallForm::TInstallForm(const QStringList& arguments, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("InstallForm"));
   SetUpWindow(*this, QStringLiteral("Gridgoal Player Install"), QSize(297, 169));
   const TTitleBlock title = AddTitleBlock(this, "Image1", "Label3", "Label4");
@@ -52,6 +52,9 @@ TInstallForm::TInstallForm(const QStringList& arguments, QWidget* parent) : QWid
   connect(Button1, &QPushButton::clicked, this, &TInstallForm::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &QWidget::close);
   FormCreate(arguments);
+  // The focus starts where the tab order does: on Install, or on Cancel
+  // while there is nothing to install.
+  (Button1->isEnabled() ? Button1 : Button2)->setFocus();
 }
 
 void TInstallForm::FormCreate(const QStringList& arguments) {
@@ -79,7 +82,8 @@ void TInstallForm::FormCreate(const QStringList& arguments) {
 
 void TInstallForm::Button1Click() {
   const QString name = Edit1->text();
-  if (name.isEmpty() || !Button1->isEnabled()) return;
+  if (IsBlankName(name.toStdString()) || !Button1->isEnabled()) return;  // as no name at all
+  if (!PlayerTextsAccepted({name})) return;
   TInstallOutcome outcome = TInstallOutcome::NameTaken;
   if (!StoreAction([&] {
         if (!registry_) registry_.emplace(TRegistry::DefaultFile());
@@ -93,17 +97,6 @@ void TInstallForm::Button1Click() {
   ShowMessage(QStringLiteral("Player %1 was successful installed on this computer.").arg(name),
               TBeep::Asterisk);
   close();
-}
-
-void TInstallForm::keyPressEvent(QKeyEvent* event) {
-  // Enter is Install, Esc is Cancel.
-  if (event->key() == Qt::Key_Escape) {
-    close();
-  } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    if (Button1->isEnabled()) Button1->click();
-  } else {
-    QWidget::keyPressEvent(event);
-  }
 }
 
 }  // namespace gridgoal::ui

@@ -1,13 +1,15 @@
 // "Gridgoal Player Install": the program's only window when it is started
 // with arguments. With "/install FILE" it loads the player file, and
-// Install adds the profile to this computer's players.
+// Install adds the profile to this computer's players. A dialog in its
+// keys (Enter presses the focused button or Install, Esc is Cancel), a
+// window of its own on the desktop.
 #pragma once
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
-#include <QWidget>
 #include <optional>
 
 #include "players/registry.h"
@@ -15,7 +17,7 @@
 
 namespace gridgoal::ui {
 
-class TInstallForm : public QWidget {
+class TInstallForm : public QDialog {
   Q_OBJECT
  public:
   explicit TInstallForm(const QStringList& arguments, QWidget* parent = nullptr);
@@ -30,9 +32,6 @@ class TInstallForm : public QWidget {
 
   void Button1Click();
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-
  private:
   void FormCreate(const QStringList& arguments);
 
@@ -40,7 +39,7 @@ class TInstallForm : public QWidget {
   TPlayerFileRecord buffer_;  // the file as it was read
 };
 
-inline constexpr char kReadBeyondEndMessage[] =
-    "Read beyond end of file.\rThe file is shorter than a player file.";
+// The general error report's text for a file shorter than a player file.
+inline constexpr char kReadBeyondEndMessage[] = "Read beyond end of file";
 
 }  // namespace gridgoal::ui

@@ -33,9 +33,12 @@ TPlayerInfoForm::TPlayerInfoForm(const TRegistry& registry, QWidget* parent) : Q
   Label2 = title.Title;
   Label3 = title.Edition;
 
-  // The name, bold and navy, its right edge at 367: it grows to the left.
-  Label30 = MakeLabel(this, "Label30", QRect(367 - 300, 52, 300, 16), SelectedPlayerName,
-                      Qt::AlignRight, /*bold=*/true);
+  // The name, bold and navy, its right edge at 367: it grows to the left,
+  // over the window's width at most.
+  Label30 = new TFitLabel(this, "Label30", QRect(367 - 300, 52, 300, 16), SelectedPlayerName,
+                          Qt::AlignRight, /*bold=*/true);
+  Label30->SetRoom(16, 367 - 16);
+  Label30->SetOverflow(TFitLabel::TOverflow::Shrink);
   Label30->setFont(FormFont(13, true));
   SetTextColor(Label30, kNavy);
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/ui/window_kit.h"
 #include "players/registry.h"
 
 namespace gridgoal::ui {
@@ -21,7 +22,7 @@ class TPlayerInfoForm : public QDialog {
   QLabel* Image1;
   QLabel* Label2;   // "Gridgoal 2.11"
   QLabel* Label3;   // "Laurel Edition"
-  QLabel* Label30;  // the player's name
+  TFitLabel* Label30;  // the player's name
   QWidget* Panel1;
   // Per level (Beginner, Medium, Advanced): played, won, best time, best match.
   QLabel *Label8, *Label9, *Label10, *Label12, *Label13, *Label14;

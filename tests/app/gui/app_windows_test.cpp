@@ -1,40 +1,103 @@
 // Help, the about box, and the first start's set-up asked for once.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QTextBrowser>
 
 #include "app/ui/about_box.h"
 #include "app/ui/help.h"
+#include "app/ui/window_kit.h"
 #include "support/gui_fixture.h"
 
 namespace gridgoal::test {
 namespace {
 
-TEST_F(MainFormTest, HelpOpensTheHelpFileElseItsPagesElseNothing) {
+TEST_F(MainFormTest, HelpOpensTheHelpFileElseItsPagesElseItsOwnWindow) {
   struct Case {
     const char* what;
-    bool chm, pages, desktopReadsChm;
-    const char* opened;  // the file's name, or nothing
+    bool chm, pages, desktopReadsChm, desktopReadsPages, desktopOpens;
+    std::vector<QString> asked;  // what the desktop was asked to open
+    bool ownWindow;
   };
-  for (const Case& c : {Case{"both", true, true, true, "Gridgoal.chm"},
-                        Case{"no program for the help file", true, true, false, "index.html"},
-                        Case{"the pages only", false, true, true, "index.html"},
-                        Case{"neither", false, false, true, nullptr}}) {
+  for (const Case& c :
+       {Case{"both", true, true, true, true, true, {"Gridgoal.chm"}, false},
+        Case{"no program for the help file", true, true, false, true, true, {"index.html"}, false},
+        Case{"the pages only", false, true, true, true, true, {"index.html"}, false},
+        Case{"no program for either", true, true, false, false, true, {}, true},
+        Case{"the desktop fails",
+             true,
+             true,
+             true,
+             true,
+             false,
+             {"Gridgoal.chm", "index.html"},
+             true},
+        Case{"no help beside the program", false, false, true, true, true, {}, false}}) {
+    SCOPED_TRACE(c.what);
     const THelpFiles help(c.chm, c.pages);
     ui_->CanOpenHelp = c.desktopReadsChm;
+    ui_->CanOpenPages = c.desktopReadsPages;
+    ui_->OpenResult = c.desktopOpens;
     ui_->Opened.clear();
+    ui_->Dialogs.clear();
+    QUrl shown;
+    ui_->OnDialog = [&](QDialog& dialog) {
+      shown = dynamic_cast<ui::THelpWindow&>(dialog).Browser->source();
+      return static_cast<int>(QDialog::Accepted);
+    };
     Trigger(form_->HelpTopics1);
-    if (!c.opened) {
-      EXPECT_TRUE(ui_->Opened.empty()) << c.what;
-      continue;
+    std::vector<QString> asked;
+    for (const QUrl& url : ui_->Opened) {
+      // Beside the running program.
+      EXPECT_TRUE(url.toLocalFile().startsWith(QCoreApplication::applicationDirPath()));
+      asked.push_back(QFileInfo(url.toLocalFile()).fileName());
     }
-    ASSERT_EQ(ui_->Opened.size(), 1u) << c.what;
-    const QString file = ui_->Opened[0].toLocalFile();
-    EXPECT_TRUE(file.endsWith(QString("/") + c.opened)) << c.what;
-    // Beside the running program.
-    EXPECT_TRUE(file.startsWith(QCoreApplication::applicationDirPath())) << c.what;
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(ui_->Dialogs,
+              c.ownWindow ? std::vector<QString>{"Gridgoal Help"} : std::vector<QString>{});
+    if (c.ownWindow) {
+      EXPECT_EQ(shown, QUrl::fromLocalFile(ui::HelpPages()));
+    }
   }
   EXPECT_TRUE(ui_->Boxes.empty());  // nothing is said, whatever happens
+}
+
+TEST_F(MainFormTest, TheHelpWindowShowsThePagesAndFollowsTheirLinks) {
+  const THelpFiles help(false, true);
+  const QDir dir(QCoreApplication::applicationDirPath());
+  {
+    QFile index(dir.filePath("help/index.html")), rules(dir.filePath("help/rules.html"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly) && rules.open(QIODevice::WriteOnly));
+    index.write("<html><body><h1>Gridgoal</h1><a href=\"rules.html\">Rules</a></body></html>");
+    rules.write("<html><body><h1>The rules</h1></body></html>");
+  }
+  ui::THelpWindow window(ui::HelpPages(), form_.get());
+  EXPECT_EQ(window.windowTitle(), "Gridgoal Help");
+  EXPECT_TRUE(window.Browser->toPlainText().contains("Gridgoal"));
+  ASSERT_TRUE(ShowActive(&window));
+  // Tab to the link, Enter follows it; Esc closes the window.
+  PressKey(&window, Qt::Key_Tab);
+  PressKey(&window, Qt::Key_Return);
+  EXPECT_TRUE(window.Browser->source().toLocalFile().endsWith("help/rules.html"));
+  EXPECT_TRUE(window.Browser->toPlainText().contains("The rules"));
+  PressKey(&window, Qt::Key_Escape);
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST(TitleBlock, TheTitlesLettersClearTheEditionsAndKeepTheirPlaces) {
+  QWidget window;
+  window.resize(297, 169);
+  const ui::TTitleBlock block = ui::AddTitleBlock(&window, "Image1", "Label3", "Label4");
+  EXPECT_EQ(block.Title->pos(), QPoint(56, 16));
+  EXPECT_EQ(block.Edition->pos(), QPoint(80, 36));
+  const auto [titleTop, titleBottom] = InkRows(block.Title);
+  const auto [editionTop, editionBottom] = InkRows(block.Edition);
+  // "g" ends, a clear row or more, then "Laurel Edition" begins; the
+  // title's capitals are not cut at its top.
+  EXPECT_LT(titleBottom + 1, editionTop);
+  EXPECT_GT(titleTop, block.Title->y());
+  EXPECT_GT(editionBottom, editionTop);
 }
 
 TEST_F(MainFormTest, TheAboutBoxShowsItsRestoredTexts) {

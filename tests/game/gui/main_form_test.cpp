@@ -61,7 +61,7 @@ TEST_F(MainWindow, StartsWithItsLayoutTextsAndStates) {
   EXPECT_EQ(form_->Label6->palette().color(QPalette::WindowText), QColor(0, 0, 255));
   for (QLabel* label : {form_->Label3, form_->Label6})
     EXPECT_TRUE(label->alignment() & Qt::AlignRight) << label->objectName().toStdString();
-  for (QLabel* label : {form_->Label4, form_->Label5})
+  for (QLabel* label : {form_->Label4, static_cast<QLabel*>(form_->Label5)})
     EXPECT_TRUE(label->alignment() & Qt::AlignHCenter) << label->objectName().toStdString();
   EXPECT_TRUE(form_->Label2->font().bold());
   EXPECT_EQ(form_->Label2->palette().color(QPalette::WindowText), QColor(128, 128, 128));
@@ -339,6 +339,21 @@ TEST_F(MainWindow, LabelsHoldTheirLongestTextsWithoutClipping) {
       EXPECT_LE(metrics.horizontalAdvance(QString::fromLatin1(text)), c.label->width())
           << c.label->objectName().toStdString() << ": " << text;
   }
+}
+
+TEST_F(MainWindow, TheCurrentPlayersNameShowsWholeBetweenItsNeighbours) {
+  for (const char* name : {"Christopher", "WWWWWWWWWWWW", "Ann"}) {
+    SCOPED_TRACE(name);
+    form_->Label5->setText(name);
+    EXPECT_TRUE(ShowsWholeText(form_->Label5));
+    EXPECT_EQ(form_->Label5->y(), 386);
+    // Clear of "Player 1" and of the status at its right.
+    EXPECT_GT(form_->Label5->x(), form_->Label2->geometry().right());
+    EXPECT_LT(form_->Label5->geometry().right(), form_->Label6->x());
+  }
+  // A name that fits keeps the designed box, centred.
+  form_->Label5->setText("Christopher");
+  EXPECT_EQ(form_->Label5->geometry(), QRect(64, 386, 105, 13));
 }
 
 TEST_F(MainWindow, AClickOnTheBoxCornerPassesTheFirstMove) {

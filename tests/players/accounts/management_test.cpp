@@ -95,6 +95,19 @@ TEST_F(ManagementTest, ADamagedRecordAnywhereRefusesRenameAndPasswordSilently) {
   EXPECT_EQ(RenamePlayer(Reg, "Bob", "Ann"), TRenameOutcome::NameTaken);
 }
 
+TEST_F(ManagementTest, ARecordThatWouldNotPassItsCheckIsNeverWritten) {
+  // A zero byte in a name: the store reads the name back shorter than it
+  // was written, so no tag written for it could ever verify.
+  ASSERT_EQ(CreatePlayer(Reg, "Ann", "a"), TCreateOutcome::Created);
+  const std::string before = DumpAll();
+  const std::string zero("Bo\0b", 4);
+  EXPECT_THROW(CreatePlayer(Reg, zero, "b"), TRegistryError);
+  EXPECT_THROW(RenamePlayer(Reg, "Ann", zero), TRegistryError);
+  EXPECT_EQ(DumpAll(), before);
+  EXPECT_TRUE(Sound("1"));
+  EXPECT_TRUE(ListSound());
+}
+
 TEST_F(ManagementTest, DeleteMovesTheHighestRecordIntoTheFreedNumber) {
   for (const char* name : {"Ann", "Bob", "Cid"})
     ASSERT_EQ(CreatePlayer(Reg, name, name), TCreateOutcome::Created);

@@ -1,6 +1,9 @@
 // The login window, driven through its controls.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontInfo>
+#include <QScreen>
+#include <QScrollBar>
 
 #include "players/login.h"
 #include "players/player_store.h"
@@ -131,6 +134,35 @@ TEST_F(LoginWindow, ExitEndsTheProgramEvenFromSelectPlayer) {
   }
 }
 
+TEST_F(LoginWindow, EnterPressesTheFocusedButton) {
+  // As on Windows: Enter presses the focused button, and OK from the list
+  // or the password field.
+  struct Case {
+    const char* focus;
+    const char* clicked;
+  };
+  for (const Case& c :
+       {Case{"Button3", "Button3"}, Case{"Button2", "Button2"}, Case{"ComboBox1", "Button1"},
+        Case{"Edit1", "Button1"}, Case{"Button1", "Button1"}}) {
+    SCOPED_TRACE(c.focus);
+    ui_->Ended.reset();
+    ui_->Dialogs.clear();
+    ui::TLoginForm login(Reg(), form_.get());
+    Select(login.ComboBox1, "Cid");
+    Type(login.Edit1, "Pa55");
+    ASSERT_TRUE(ShowActive(&login));
+    ASSERT_TRUE(TabTo(login.findChild<QWidget*>(c.focus)));
+    EXPECT_EQ(ClickedWhile(&login, [&] { PressKey(&login, Qt::Key_Return); }),
+              std::vector<QString>{c.clicked});
+    const QString clicked = c.clicked;
+    // Exit ends the program, New Player opens its dialog, OK logs in.
+    EXPECT_EQ(ui_->Ended.has_value(), clicked == "Button3");
+    EXPECT_EQ(ui_->Dialogs, clicked == "Button2" ? std::vector<QString>{"Create New Player"}
+                                                 : std::vector<QString>{});
+    EXPECT_EQ(login.PlayerName(), clicked == "Button1" ? "Cid" : "");
+  }
+}
+
 TEST_F(LoginWindow, ADamagedRecordIsReportedRemovedAndTheProgramEnds) {
   // bob's record (key 1) changed by hand.
   ASSERT_TRUE(Reg().WriteInteger(LM, PlayerKeyPath("1"), "TotalTime", 5));
@@ -139,10 +171,59 @@ TEST_F(LoginWindow, ADamagedRecordIsReportedRemovedAndTheProgramEnds) {
   AnswerLogin("Ann", "apple");
   Trigger(form_->SelectPlayer1);
   ASSERT_EQ(ui_->Boxes.size(), 1u);
-  EXPECT_EQ(ui_->Boxes[0].Text, QString::fromLatin1(kLoginDamagedMessage));
+  EXPECT_EQ(ui_->Boxes[0].Text,
+            "Windows Registry Integrity Error.\rAffected player will be deleted. Try to start "
+            "application again.");
   EXPECT_EQ(ui_->Beeps, std::vector<TBeep>{TBeep::Hand});
   EXPECT_EQ(ui_->Ended, 1);
   EXPECT_EQ(PlayerNames(Reg()), (std::vector<std::string>{"Ann", "Cid"}));
+}
+
+class CrowdedLogin : public PlayersWindowTest {
+ protected:
+  std::vector<std::pair<std::string, std::string>> Players() const override {
+    std::vector<std::pair<std::string, std::string>> players;
+    for (const char* name : {"Ada", "Ben", "Cy", "Di", "Ed", "Flo", "Gus", "Hal", "Ida", "Jo",
+                             "Kit", "Lu", "WWWWWWWWWWWW"})
+      players.push_back({name, ""});
+    return players;
+  }
+};
+
+TEST_F(CrowdedLogin, TheListDropsDownFiveNamesAndScrolls) {
+  ui::TLoginForm login(Reg(), form_.get());
+  ASSERT_TRUE(ShowActive(&login));
+  ASSERT_TRUE(TabTo(login.ComboBox1));
+  PressKey(&login, Qt::Key_Down, Qt::AltModifier);  // drops the list down
+  QAbstractItemView* list = login.ComboBox1->view();
+  QWidget* popup = list->window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+  // Five whole rows, no more, and the rest a scroll away.
+  const int row = list->visualRect(login.ComboBox1->model()->index(0, 0)).height();
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(list->viewport()->height() / row, 5);
+  EXPECT_LT(popup->height(), 6 * row);
+  EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+  // It drops below the box, as a drop-down list does, inside the screen.
+  EXPECT_GE(popup->geometry().top(), login.ComboBox1->mapToGlobal(QPoint(0, 0)).y());
+  EXPECT_TRUE(popup->screen()->geometry().contains(popup->geometry()));
+  // Wide enough for the longest name.
+  EXPECT_GE(list->viewport()->width(),
+            QFontMetrics(list->font()).horizontalAdvance("WWWWWWWWWWWW"));
+  PressKey(popup, Qt::Key_Escape);
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_TRUE(login.isVisible());  // Esc closed the list, not the login
+}
+
+TEST_F(CrowdedLogin, ANameTooLongForTheClosedBoxEndsInAnEllipsis) {
+  ui::TLoginForm login(Reg(), form_.get());
+  ASSERT_TRUE(Select(login.ComboBox1, "WWWWWWWWWWWW"));
+  EXPECT_TRUE(login.ComboBox1->ShownText().endsWith(QChar(0x2026)))
+      << login.ComboBox1->ShownText().toStdString();
+  EXPECT_EQ(login.ComboBox1->toolTip(), "WWWWWWWWWWWW");
+  ASSERT_TRUE(Select(login.ComboBox1, "Ada"));
+  EXPECT_EQ(login.ComboBox1->ShownText(), "Ada");
+  EXPECT_TRUE(login.ComboBox1->toolTip().isEmpty());
 }
 
 class EmptyStoreLogin : public PlayersWindowTest {};

@@ -1,6 +1,13 @@
 // Create, rename, change of password and delete, through their windows.
+#include <QApplication>
 #include <QFontInfo>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <memory>
 
+#include "app/ui/services.h"
 #include "players/login.h"
 #include "players/management.h"
 #include "players/player_store.h"
@@ -9,6 +16,7 @@
 #include "players/ui/new_player_form.h"
 #include "players/ui/rename_form.h"
 #include "players_fixture.h"
+#include "records/player_transfer.h"
 
 namespace gridgoal::test {
 namespace {
@@ -98,6 +106,209 @@ TEST_F(PlayerDialogs, AreLaidOutAsDesigned) {
     EXPECT_TRUE(d->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(d->windowFlags() & Qt::WindowMinimizeButtonHint);
   }
+}
+
+// A key pressed in a dialog made by `make` (filled in, ready for OK), with
+// the focus moved to `focus` by Tab, as on Windows: Enter presses the
+// focused button, and the default button (OK) from any other control; Esc
+// is Cancel.
+struct TKeyCase {
+  const char* focus;
+  int key;
+  std::vector<QString> clicked;  // the buttons whose handlers ran
+  bool changes;                  // whether the store changed
+};
+
+void ExpectKeys(const std::function<std::unique_ptr<QDialog>()>& make,
+                const std::function<std::string()>& state, const std::vector<TKeyCase>& cases) {
+  for (const TKeyCase& c : cases) {
+    const std::string what = std::string(c.focus) + (c.key == Qt::Key_Escape ? " Esc" : " Enter");
+    const auto dialog = make();
+    SCOPED_TRACE(dialog->windowTitle().toStdString() + ": " + what);
+    ASSERT_TRUE(ShowActive(dialog.get()));
+    ASSERT_TRUE(TabTo(dialog->findChild<QWidget*>(c.focus)));
+    const std::string before = state();
+    EXPECT_EQ(ClickedWhile(dialog.get(), [&] { PressKey(dialog.get(), c.key); }), c.clicked);
+    EXPECT_EQ(state() != before, c.changes);
+    if (c.clicked != std::vector<QString>{"Button1"}) {
+      EXPECT_FALSE(dialog->isVisible());
+      EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    }
+  }
+}
+
+TEST_F(PlayerDialogs, EnterPressesTheFocusedButtonAndEscCancels) {
+  const std::vector<TKeyCase> cases = {{"Button2", Qt::Key_Return, {"Button2"}, false},
+                                       {"Edit2", Qt::Key_Escape, {}, false},
+                                       {"Button1", Qt::Key_Return, {"Button1"}, true},
+                                       {"Edit3", Qt::Key_Enter, {"Button1"}, true}};
+  const auto names = [&] {
+    std::string all;
+    for (const std::string& name : PlayerNames(Reg())) all += name + "|";
+    return all;
+  };
+  int made = 0;
+  ExpectKeys(
+      [&] {
+        auto create = std::make_unique<ui::TNewPlayerForm>(Reg(), form_.get());
+        Type(create->Edit1, QStringLiteral("Dee%1").arg(++made));
+        Type(create->Edit2, "d");
+        Type(create->Edit3, "d");
+        return create;
+      },
+      names, cases);
+
+  ExpectKeys(
+      [&] {
+        std::string current;  // Ann's, as renamed so far
+        Reg().ReadText(LM, PlayerKeyPath("1"), "Name", current);
+        auto rename =
+            std::make_unique<ui::TRenameForm>(Reg(), QString::fromStdString(current), form_.get());
+        Type(rename->Edit1, QString::fromStdString(current) + "x");
+        return rename;
+      },
+      names,
+      {{"Button2", Qt::Key_Return, {"Button2"}, false},
+       {"Edit1", Qt::Key_Escape, {}, false},
+       {"Button1", Qt::Key_Return, {"Button1"}, true},
+       {"Edit1", Qt::Key_Return, {"Button1"}, true}});
+
+  ExpectKeys(
+      [&] {
+        auto change = std::make_unique<ui::TChangePassForm>(Reg(), "Bob", form_.get());
+        Type(change->Edit2, QStringLiteral("new%1").arg(++made));
+        Type(change->Edit3, QStringLiteral("new%1").arg(made));
+        return change;
+      },
+      [&] { return Password("Bob"); }, cases);
+}
+
+// The error box for a name or password of characters a player file
+// cannot carry.
+const QString kTextMessage =
+    "Player names and passwords can use only Western European letters, digits and signs.";
+
+TEST_F(PlayerDialogs, CreateTakesOnlyNamesAndPasswordsAPlayerFileCarries) {
+  ui::TNewPlayerForm create(Reg(), form_.get());
+  create.show();
+  // Spaces only: as no name at all.
+  Type(create.Edit1, "   ");
+  Type(create.Edit2, "x");
+  Type(create.Edit3, "x");
+  Click(create.Button1);
+  EXPECT_TRUE(ui_->Boxes.empty());
+  // A letter beyond the code page, in the name or the password.
+  for (const auto& [name, password] :
+       {std::pair<QString, QString>{QString::fromUtf8("\u0141ukasz"), "x"},
+        std::pair<QString, QString>{QString::fromUtf8("Zo\u00EB"),
+                                    QString::fromUtf8("\u0141\u00F3d\u017A")}}) {
+    ui_->Boxes.clear();
+    Type(create.Edit1, name);
+    Type(create.Edit2, password);
+    Type(create.Edit3, password);
+    Click(create.Button1);
+    ASSERT_EQ(ui_->Boxes.size(), 1u) << name.toStdString();
+    EXPECT_EQ(ui_->Boxes[0].Text, kTextMessage);
+    EXPECT_EQ(ui_->Boxes[0].Kind, TBeep::Hand);
+    EXPECT_TRUE(create.isVisible());
+  }
+  EXPECT_EQ(PlayerNames(Reg()).size(), 3u);
+  // Typing stops where the password's stored form would no longer fit a
+  // player file: sixteen euro signs, not seventeen.
+  const QString euros(17, QChar(0x20AC));
+  Type(create.Edit2, euros);
+  Type(create.Edit3, euros);
+  EXPECT_EQ(create.Edit2->text(), euros.left(16));
+  EXPECT_EQ(create.Edit3->text(), euros.left(16));
+  ui_->Boxes.clear();
+  Click(create.Button1);
+  EXPECT_TRUE(ui_->Boxes.empty());
+  EXPECT_EQ(create.result(), QDialog::Accepted);
+  // Such a player can be saved to a file and installed from it.
+  const QTemporaryDir files;
+  const std::string file = files.filePath("zoe.gdr").toStdString();
+  const std::string zoe = QString::fromUtf8("Zo\u00EB").toStdString();
+  ASSERT_EQ(BackupPlayer(Reg(), zoe, file), TBackupOutcome::Written);
+  TLoadError error;
+  const auto record = LoadPlayerFile(file, error);
+  ASSERT_TRUE(record) << static_cast<int>(error);
+  EXPECT_EQ(DecodePassword(record->Password), euros.left(16).toStdString());
+}
+
+TEST_F(PlayerDialogs, RenameAndNewPasswordTakeOnlyWhatAPlayerFileCarries) {
+  ui_->OnDialog = [&](QDialog& dialog) {
+    if (auto* rename = qobject_cast<ui::TRenameForm*>(&dialog)) {
+      Type(rename->Edit1, "  ");
+      Click(rename->Button1);
+      EXPECT_TRUE(ui_->Boxes.empty());  // spaces only: as no name
+      Type(rename->Edit1, QString::fromUtf8("\u0141ukasz"));
+      Click(rename->Button1);
+      EXPECT_TRUE(rename->isVisible());
+      return rename->result();
+    }
+    auto& change = dynamic_cast<ui::TChangePassForm&>(dialog);
+    Type(change.Edit2, QString::fromUtf8("\u0141\u00F3d\u017A"));
+    Type(change.Edit3, QString::fromUtf8("\u0141\u00F3d\u017A"));
+    Click(change.Button1);
+    EXPECT_TRUE(change.isVisible());
+    return change.result();
+  };
+  Trigger(form_->Rename1);
+  Trigger(form_->ChangePassword1);
+  ASSERT_EQ(ui_->Boxes.size(), 2u);
+  for (const auto& box : ui_->Boxes) EXPECT_EQ(box.Text, kTextMessage);
+  EXPECT_EQ(form_->Label5->text(), "Ann");
+  EXPECT_EQ(FindPlayerKey(Reg(), "Ann"), PlayerKeyPath("1"));
+  EXPECT_EQ(Password("Ann"), "apple");
+}
+
+// A name that looks like markup.
+class MarkupName : public PlayersWindowTest {
+ protected:
+  std::vector<std::pair<std::string, std::string>> Players() const override {
+    return {{"<b>Bo</b>", "b"}};
+  }
+  std::pair<QString, QString> LoginAtStart() const override { return {"<b>Bo</b>", "b"}; }
+};
+
+TEST_F(MarkupName, MessageBoxesShowNamesAsTheyRead) {
+  ui::Services().MessageBox = ui::RealServices().MessageBox;  // the real box
+  QString shown;
+  Qt::TextFormat format = Qt::AutoText;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+    shown = label->text();
+    format = label->textFormat();
+    PressKey(box, Qt::Key_Escape);  // No
+  });
+  Trigger(form_->Delete1);
+  EXPECT_EQ(shown, "Are you sure you want to delete player <b>Bo</b>?");
+  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_EQ(PlayerNames(Reg()), std::vector<std::string>{"<b>Bo</b>"});  // No: kept
+}
+
+// A name stored before these rules stays a player like any other.
+class StoredBeyondTheCodePage : public PlayersWindowTest {
+ protected:
+  std::vector<std::pair<std::string, std::string>> Players() const override {
+    return {{"\xC5\x81ukasz", "\xC5\x82"}};
+  }
+  std::pair<QString, QString> LoginAtStart() const override {
+    return {QString::fromUtf8("\u0141ukasz"), QString::fromUtf8("\u0142")};
+  }
+};
+
+TEST_F(StoredBeyondTheCodePage, LogsInAndShowsTheName) {
+  EXPECT_EQ(form_->Label5->text(), QString::fromUtf8("\u0141ukasz"));
+  QString shown;
+  ui_->OnDialog = [&](QDialog& dialog) {
+    shown = dynamic_cast<ui::TRenameForm&>(dialog).Label3->text();
+    return static_cast<int>(QDialog::Rejected);
+  };
+  Trigger(form_->Rename1);
+  EXPECT_EQ(shown, QString::fromUtf8("\u0141ukasz"));
 }
 
 TEST_F(PlayerDialogs, CreateRefusesAndKeepsTheWindowUntilAllIsRight) {

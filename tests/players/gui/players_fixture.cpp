@@ -31,7 +31,14 @@ void PlayersWindowTest::AnswerLogin(const QString& name, const QString& password
 
 void PlayersWindowTest::Type(QLineEdit* edit, const QString& text) {
   edit->clear();
-  QTest::keyClicks(edit, text);
+  // A key per character; those beyond ASCII as a key that types its text,
+  // as a keyboard layout or an input method gives them.
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80)
+      QTest::keyClick(edit, c.toLatin1());
+    else
+      QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
 }
 
 bool PlayersWindowTest::Select(QComboBox* box, const QString& text) {

@@ -83,6 +83,27 @@ TEST_F(Victory, IsLaidOutAsDesigned) {
   EXPECT_EQ(board.MatchSeconds, 0);
 }
 
+TEST_F(Victory, ALongResultGrowsToTheRightWithinTheWindow) {
+  TBoard board;
+  for (const char* name : {"Christopher", "WWWWWWWWWWWW"}) {
+    SCOPED_TRACE(name);
+    ui::TVictoryForm victory(MatchResult(TWinner::SideOne, true, name), board, {}, form_.get());
+    EXPECT_EQ(victory.Label1->text(), QString(name) + " Wins!");
+    EXPECT_EQ(victory.Label1->pos(), QPoint(56, 16));
+    EXPECT_LT(victory.Label1->geometry().right(), victory.width() - 8);
+    EXPECT_EQ(victory.Label2->geometry(), victory.Label1->geometry().translated(1, 1));
+    EXPECT_TRUE(ShowsWholeText(victory.Label1));
+    EXPECT_TRUE(ShowsWholeText(victory.Label2));
+    EXPECT_EQ(victory.Label1->DrawnFont(), victory.Label2->DrawnFont());
+  }
+  // An eleven-letter name needs no smaller letters: the label is wider.
+  ui::TVictoryForm victory(MatchResult(TWinner::SideOne, true, "Christopher"), board, {},
+                           form_.get());
+  EXPECT_GE(victory.Label1->width(),
+            QFontMetrics(victory.Label1->font()).horizontalAdvance("Christopher Wins!"));
+  EXPECT_EQ(victory.Label1->DrawnFont(), victory.Label1->font());
+}
+
 // A player called "Computer" wins against Beginner: a win, whatever the
 // result's text says.
 TEST_F(Victory, AWinIsRecordedByTheOutcome) {
@@ -122,7 +143,9 @@ TEST_F(Victory, ADamagedStoreRecordsNothingAndEndsTheProgram) {
   ui_->Boxes.clear();
   Score();
   ASSERT_EQ(ui_->Boxes.size(), 1u);
-  EXPECT_EQ(ui_->Boxes[0].Text, QString::fromLatin1(kResultDamagedMessage));
+  EXPECT_EQ(ui_->Boxes[0].Text,
+            "Windows Registry Integrity Error.\rHigh Score could not be saved. Try to start "
+            "application again.");
   EXPECT_EQ(ui_->Boxes[0].Kind, TBeep::Hand);
   EXPECT_EQ(ui_->Ended, 1);
   EXPECT_EQ(Value("B_Played"), 1);  // counted when the match began

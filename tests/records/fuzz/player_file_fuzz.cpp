@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/cp1252.h"
+#include "players/cp1252.h"
 #include "records/player_file.h"
 
 using namespace gridgoal;

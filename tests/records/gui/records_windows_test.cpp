@@ -1,9 +1,11 @@
 // High scores, player information, backup and the install window, through
 // their controls.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +13,7 @@
 #include "app/ui/services.h"
 #include "players/management.h"
 #include "players/player_store.h"
+#include "players/scramble.h"
 #include "players/ui/login_form.h"
 #include "records/high_scores.h"
 #include "records/player_info.h"
@@ -150,8 +153,41 @@ TEST_F(HighScores, ADamagedRecordShowsNothingAndEndsTheProgram) {
   Trigger(form_->HighScores1);
   EXPECT_TRUE(ui_->Dialogs.empty());
   ASSERT_EQ(ui_->Boxes.size(), 1u);
-  EXPECT_EQ(ui_->Boxes[0].Text, QString::fromLatin1(kHighScoresDamagedMessage));
+  EXPECT_EQ(ui_->Boxes[0].Text,
+            "Windows Registry Integrity Error.\rOne or more players are corrupted, try to start "
+            "application again.");
   EXPECT_EQ(ui_->Ended, 1);
+}
+
+class HighScoresLongNames : public RecordsWindows {
+ protected:
+  std::vector<TPlayer> Players() const override {
+    return {{"WWWWWWWWWWWW", {10, 5, 41, 95}}, {"Christopher", {10, 6, 30, 100}}};
+  }
+};
+
+TEST_F(HighScoresLongNames, ANameFillsItsColumnAndIsCutWithAnEllipsisBeyond) {
+  ui::THighScoresForm scores(Reg(), form_.get());
+  ASSERT_EQ(scores.Label7->text(), "Christopher");
+  ASSERT_EQ(scores.Label8->text(), "WWWWWWWWWWWW");
+  EXPECT_TRUE(ShowsWholeText(scores.Label7));
+  EXPECT_GE(scores.Label7->width(),
+            QFontMetrics(scores.Label7->font()).horizontalAdvance(scores.Label7->text()));
+  EXPECT_TRUE(scores.Label7->toolTip().isEmpty());
+  // Too wide for the room before the accuracy column: an ellipsis, and the
+  // whole name in the tool tip and behind a click.
+  EXPECT_EQ(scores.Label8->pos(), QPoint(40, 72));
+  EXPECT_LT(scores.Label8->geometry().right(), scores.Label13->x());
+  EXPECT_TRUE(scores.Label8->DrawnText().endsWith(QChar(0x2026)))
+      << scores.Label8->DrawnText().toStdString();
+  EXPECT_EQ(scores.Label8->toolTip(), "WWWWWWWWWWWW");
+  QString caption;
+  ui_->OnDialog = [&](QDialog& dialog) {
+    caption = dialog.windowTitle();
+    return static_cast<int>(QDialog::Accepted);
+  };
+  QTest::mouseClick(scores.Label8, Qt::LeftButton);
+  EXPECT_EQ(caption, "WWWWWWWWWWWW High Score");
 }
 
 class EmptyHighScores : public RecordsWindows {};
@@ -221,7 +257,9 @@ TEST_F(PlayerInformation, ADamagedRecordAnywhereShowsNothingAndEndsTheProgram) {
   Trigger(form_->HighScore1);
   EXPECT_TRUE(ui_->Dialogs.empty());
   ASSERT_EQ(ui_->Boxes.size(), 1u);
-  EXPECT_EQ(ui_->Boxes[0].Text, QString::fromLatin1(kPlayerInfoDamagedMessage));
+  EXPECT_EQ(ui_->Boxes[0].Text,
+            "Windows Registry Integrity Error.\rHigh Score is corrupted, try to start application "
+            "again.");
   EXPECT_EQ(ui_->Boxes[0].Kind, TBeep::Hand);
   EXPECT_EQ(ui_->Ended, 1);
 }
@@ -294,8 +332,7 @@ TEST_F(BackupAndInstall, TheInstallWindowInItsThreeStates) {
   for (const Case& c : {Case{{dir + "/ann.gdr"}, ""}, Case{{"/INSTALL", dir + "/ann.gdr"}, ""},
                         Case{{"/install", dir + "/ann.gdr", "x"}, ""},
                         Case{{"/install", dir + "/missing.gdr"}, "Error opening file."},
-                        Case{{"/install", dir + "/short.gdr"},
-                             QString::fromLatin1(ui::kReadBeyondEndMessage)},
+                        Case{{"/install", dir + "/short.gdr"}, "Read beyond end of file"},
                         Case{{"/install", dir + "/bad.gdr"}, "File is corrupted."}}) {
     ui_->Boxes.clear();
     ui::TInstallForm install(c.args);
@@ -344,6 +381,127 @@ TEST_F(BackupAndInstall, TheInstallWindowInItsThreeStates) {
   int32_t won = 0;
   Reg().ReadInteger(LM, key, "B_Won", won);
   EXPECT_EQ(won, 2);
+}
+
+// A player file made by hand: the name as the file holds it, and the tag
+// those values need.
+void WriteCraftedFile(const QString& file, const std::string& name) {
+  TPlayerFileRecord record;
+  record.Name = name;
+  record.Password = EncodePassword("pw");
+  record.Counters = kNewPlayerCounters;
+  record.Verification = PlayerFileTag(record);
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  const std::string bytes = *EncodePlayerFile(record);
+  out.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+TEST_F(BackupAndInstall, CraftedFilesNeverInstallADamagedProfile) {
+  const QString message =
+      "Player names and passwords can use only Western European letters, digits and signs.";
+  const QString zero = files_.filePath("zero.gdr"), control = files_.filePath("control.gdr");
+  WriteCraftedFile(zero, std::string("Ann\0x", 5));
+  WriteCraftedFile(control, "Bo\x01\tb");
+
+  // The name ends at its zero byte, as the edit shows it: "Ann", who is
+  // here already. Another name installs a sound profile.
+  ui::TInstallForm install({"/install", zero});
+  install.setAttribute(Qt::WA_DontShowOnScreen);
+  install.show();
+  EXPECT_EQ(install.Edit1->text(), "Ann");
+  QTest::mouseClick(install.Button1, Qt::LeftButton);
+  ASSERT_EQ(ui_->Boxes.size(), 1u);
+  EXPECT_EQ(ui_->Boxes[0].Text, "Player already exists.");
+  for (const QString& refused : {QString("  "), QString::fromUtf8("\u0141ukasz")}) {
+    install.Edit1->setText(refused);  // spaces only: nothing; beyond the code page: the box
+    QTest::mouseClick(install.Button1, Qt::LeftButton);
+  }
+  ASSERT_EQ(ui_->Boxes.size(), 2u);
+  EXPECT_EQ(ui_->Boxes[1].Text, message);
+  install.Edit1->setText("Annie");
+  QTest::mouseClick(install.Button1, Qt::LeftButton);
+  EXPECT_EQ(CheckPlayerRecord(Reg(), FindPlayerKey(Reg(), "Annie")), TRecordState::Sound);
+
+  // Control characters: the box, until the name is one a player can have.
+  ui_->Boxes.clear();
+  ui::TInstallForm controls({"/install", control});
+  controls.setAttribute(Qt::WA_DontShowOnScreen);
+  controls.show();
+  QTest::mouseClick(controls.Button1, Qt::LeftButton);
+  ASSERT_EQ(ui_->Boxes.size(), 1u);
+  EXPECT_EQ(ui_->Boxes[0].Text, message);
+  EXPECT_TRUE(controls.isVisible());
+  controls.Edit1->setText("Bob");
+  QTest::mouseClick(controls.Button1, Qt::LeftButton);
+  EXPECT_FALSE(controls.isVisible());
+  EXPECT_EQ(CheckPlayerRecord(Reg(), FindPlayerKey(Reg(), "Bob")), TRecordState::Sound);
+  for (const auto& record : VerifyPlayerStore(Reg()).Records)
+    EXPECT_TRUE(record.Sound) << record.Name;
+}
+
+// A player file installed on a computer that has no player store yet: the
+// install makes the store, and neither it nor the main window's start
+// afterwards sets the desktop up (the file type is registered only by a
+// main window that makes the store itself).
+class InstallBeforeTheFirstStart : public MainFormTest {
+ protected:
+  void PrepareUi() override {
+    ASSERT_FALSE(QFileInfo::exists(QString::fromStdString(StoreFile())));
+    const QString file = files_.filePath("zoe.gdr");
+    WriteCraftedFile(file, "Zoe");
+    ui::TInstallForm install({"/install", file});
+    install.setAttribute(Qt::WA_DontShowOnScreen);
+    install.show();
+    QTest::mouseClick(install.Button1, Qt::LeftButton);
+    ASSERT_EQ(ui_->Boxes.size(), 1u);
+    ASSERT_EQ(ui_->Boxes[0].Text, "Player Zoe was successful installed on this computer.");
+  }
+  QTemporaryDir files_;
+};
+
+TEST_F(InstallBeforeTheFirstStart, NeitherItNorTheMainWindowRegistersTheFileType) {
+  EXPECT_EQ(FindPlayerKey(form_->Registry(), "Zoe"), PlayerKeyPath("1"));
+  EXPECT_EQ(ui_->FirstStarts, 0);
+  form_.reset();
+  form_ = CreateForm();  // a second start
+  EXPECT_EQ(ui_->FirstStarts, 0);
+}
+
+TEST_F(BackupAndInstall, AnEmptyInstallWindowStartsOnCancel) {
+  ui::TInstallForm install(QStringList{"x"});
+  ASSERT_TRUE(ShowActive(&install));
+  EXPECT_EQ(QApplication::focusWidget(), install.Button2);
+  PressKey(&install, Qt::Key_Return);
+  EXPECT_FALSE(install.isVisible());
+}
+
+TEST_F(BackupAndInstall, EnterPressesTheFocusedButtonAndEscCancels) {
+  form_->Label5->setText("Ann");
+  form_->Backup1Accept(QString::fromStdString(File("ann.gdr")));
+  const QStringList args = {"/install", QString::fromStdString(File("ann.gdr"))};
+  struct Case {
+    const char* focus;
+    int key;
+    std::vector<QString> clicked;
+    bool installs;
+  };
+  int made = 0;
+  for (const Case& c : {Case{"Button2", Qt::Key_Return, {"Button2"}, false},
+                        Case{"Edit1", Qt::Key_Escape, {}, false},
+                        Case{"Button1", Qt::Key_Return, {"Button1"}, true},
+                        Case{"Edit1", Qt::Key_Return, {"Button1"}, true}}) {
+    SCOPED_TRACE(std::string(c.focus) + (c.key == Qt::Key_Escape ? " Esc" : " Enter"));
+    ui::TInstallForm install(args);
+    const QString name = QStringLiteral("Ann%1").arg(++made);
+    install.Edit1->setText(name);
+    ASSERT_TRUE(ShowActive(&install));
+    EXPECT_EQ(QApplication::focusWidget(), install.Button1);  // first in the tab order
+    ASSERT_TRUE(TabTo(install.findChild<QWidget*>(c.focus)));
+    EXPECT_EQ(ClickedWhile(&install, [&] { PressKey(&install, c.key); }), c.clicked);
+    EXPECT_EQ(FindPlayerKey(Reg(), name.toStdString()) != kNoKey, c.installs);
+    EXPECT_FALSE(install.isVisible());  // installed, or cancelled
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "records/cp1252.h"
+#include "players/cp1252.h"
 
 #include <cstdint>
 
@@ -7,11 +7,10 @@ namespace gridgoal {
 namespace {
 
 // Bytes 80 to 9F hex; the rest of the upper half is Latin-1.
-constexpr char32_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char32_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 char32_t ToUnicode(unsigned char b) { return b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b; }
 
@@ -79,6 +78,18 @@ std::optional<std::string> Utf8ToCp1252(std::string_view text) {
     i += 1 + extra;
   }
   return out;
+}
+
+bool IsPrintableCp1252(std::string_view text) {
+  const auto bytes = Utf8ToCp1252(text);
+  if (!bytes) return false;
+  for (const char c : *bytes) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    const bool control = b < 0x20 || b == 0x7F;
+    const bool undefined = b >= 0x80 && b < 0xA0 && ToUnicode(b) == b;
+    if (control || undefined) return false;
+  }
+  return true;
 }
 
 }  // namespace gridgoal
