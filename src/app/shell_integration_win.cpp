@@ -9,7 +9,7 @@
 
 #include "app/shell_integration.h"
 #include "game/file_path.h"
-#include "game/windows_text.h"
+#include "game/windows_paths.h"
 
 namespace gridgoal {
 

@@ -8,14 +8,13 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
-#include "game/windows_text.h"
+#include "game/windows_paths.h"
 #include "players/registry_file.h"
 
 namespace gridgoal {
@@ -51,22 +50,7 @@ bool IsMissing(DWORD error) {
          error == ERROR_BAD_NETPATH;
 }
 
-// Names that Windows takes for a device in any folder and with any
-// extension ("C:\games\NUL.db" is the null device): never opened, as a named
-// pipe is never opened on other systems.
-bool IsDeviceName(const std::string& file) {
-  if (file.rfind("\\\\.\\", 0) == 0 || file.rfind("//./", 0) == 0) return true;
-  const size_t slash = file.find_last_of("\\/:");
-  std::string name = file.substr(slash == std::string::npos ? 0 : slash + 1);
-  name = name.substr(0, name.find('.'));
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-  if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL" || name == "CONIN$" ||
-      name == "CONOUT$")
-    return true;
-  return name.size() == 4 && (name.rfind("COM", 0) == 0 || name.rfind("LPT", 0) == 0) && name[3] >= '1' &&
-         name[3] <= '9';
-}
+bool IsDeviceName(const std::string& file) { return IsWindowsDeviceName(file); }
 
 TPathState StateOf(HANDLE h) {
   TPathState state;
