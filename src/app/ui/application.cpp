@@ -9,9 +9,10 @@ namespace gridgoal::ui {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   ShowBusyWhileTheStoreWaits();
-  // Every settings file, Qt's own included (its file dialog asks for the
-  // native format), in this run's folder. (Where the native format is a
-  // registry, as on Windows, this does not reach it.)
+  // Every settings file, Qt's own included, in this run's folder. Settings
+  // asked for without a format (Qt's file dialog asks so) are files too,
+  // not the Windows registry, where the folder could not reach them.
+  QSettings::setDefaultFormat(QSettings::IniFormat);
   for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
     for (const auto scope : {QSettings::UserScope, QSettings::SystemScope})
       QSettings::setPath(format, scope, settings_.path());

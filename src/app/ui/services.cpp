@@ -1,6 +1,7 @@
 #include "app/ui/services.h"
 
 #include "app/shell_integration.h"
+#include "app/ui/desktop_open.h"
 #include "app/ui/icons.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QProcess>
 #include <QThread>
 #include <QTimer>
 
@@ -64,18 +64,7 @@ TUiServices RealServices() {
   // makes any later one return at once; main() then destroys the windows.
   s.EndProgram = [](int exitCode) { QCoreApplication::exit(exitCode); };
   s.OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-  s.CanOpen = [](const QString& file) {
-    // The desktop's own answer: the file's type, then its default program.
-    auto ask = [](const QStringList& args) {
-      QProcess process;
-      process.start(QStringLiteral("xdg-mime"), args);
-      if (!process.waitForFinished(5000) || process.exitCode() != 0) return QString();
-      return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-    };
-    const QString type = ask({QStringLiteral("query"), QStringLiteral("filetype"), file});
-    return !type.isEmpty() &&
-           !ask({QStringLiteral("query"), QStringLiteral("default"), type}).isEmpty();
-  };
+  s.CanOpen = DesktopCanOpen;
   s.FirstStart = [](const TRegistry& registry) {
     IntegrateWithShell(registry, RealShellPlatform(QCoreApplication::applicationFilePath().toStdString(),
                                                    ProgramIconSvg().toStdString()));

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "app/ui/icons.h"
+#include "app/ui/window_fonts.h"
 #include "app/version.h"
 
 namespace gridgoal::ui {
@@ -149,8 +150,7 @@ void CentreOnScreen(QWidget& window) {
 }
 
 QFont FormFont(int pixelHeight, bool bold) {
-  // GNU FreeSans: at 11 pixels every status text fits its fixed box.
-  QFont font(QStringLiteral("FreeSans"));
+  QFont font(WindowFaces().Form);
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(pixelHeight);
   font.setBold(bold);
@@ -158,8 +158,7 @@ QFont FormFont(int pixelHeight, bool bold) {
 }
 
 QFont ArialFont(int pixelHeight, bool bold) {
-  // Liberation Sans has Arial's metrics.
-  QFont font(QStringLiteral("Liberation Sans"));
+  QFont font(WindowFaces().Arial);
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(pixelHeight);
   font.setBold(bold);
@@ -167,11 +166,10 @@ QFont ArialFont(int pixelHeight, bool bold) {
 }
 
 QFont TitleFont(int pixelHeight) {
-  // Roboto Condensed Bold: a free heavy condensed face, as Impact is.
-  QFont font(QStringLiteral("Roboto Condensed"));
+  QFont font(WindowFaces().Title);
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(pixelHeight);
-  font.setBold(true);
+  font.setBold(WindowFaces().TitleBold);
   return font;
 }
 
