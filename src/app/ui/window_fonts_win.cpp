@@ -3,9 +3,10 @@
 namespace gridgoal::ui {
 
 const TWindowFaces& WindowFaces() {
-  // The faces the layouts were designed with. Windows maps MS Sans Serif to
-  // its TrueType successor, Microsoft Sans Serif; Impact is heavy as it is.
-  static const TWindowFaces faces{QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
+  // The faces the layouts were designed with: MS Sans Serif as its
+  // TrueType successor, Microsoft Sans Serif, which every Windows has (Qt
+  // draws no bitmap fonts); Impact is heavy as it is.
+  static const TWindowFaces faces{QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
                                   QStringLiteral("Impact"), false};
   return faces;
 }
