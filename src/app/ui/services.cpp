@@ -2,13 +2,13 @@
 
 #include "app/shell_integration.h"
 #include "app/ui/desktop_open.h"
+#include "app/ui/save_dialog.h"
 #include "app/ui/icons.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
@@ -69,29 +69,7 @@ TUiServices RealServices() {
     IntegrateWithShell(registry, RealShellPlatform(QCoreApplication::applicationFilePath().toStdString(),
                                                    ProgramIconSvg().toStdString()));
   };
-  s.SaveFileName = [](const TSaveRequest& request) {
-    // Qt's own dialog: a desktop's native one would note the file among
-    // the recent documents.
-    QFileDialog dialog(QApplication::activeWindow(), request.Title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setFilter(dialog.filter() | QDir::Hidden);
-    dialog.setDefaultSuffix(request.DefaultSuffix);
-    // "Label|pattern" pairs; "*.*" means every file, as "*" does here.
-    QStringList filters;
-    const QStringList parts = request.Filter.split(QLatin1Char('|'));
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-      QString label = parts[i];
-      const QString pattern = parts[i + 1] == QStringLiteral("*.*") ? QStringLiteral("*") : parts[i + 1];
-      label = label.left(label.indexOf(QLatin1Char('('))).trimmed();
-      filters << QStringLiteral("%1 (%2)").arg(label, pattern);
-    }
-    dialog.setNameFilters(filters);
-    if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    return dialog.selectedFiles().first();
-  };
+  s.SaveFileName = AskSaveFileName;
   s.ShowBusy = [](bool busy) {
     // The thread is held in the store's wait, so the cursor is changed
     // without the event loop's help (the window system is told at once);
