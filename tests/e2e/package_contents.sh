@@ -63,6 +63,11 @@ for page in "$root"/usr/share/man/man*/*.gz; do
   warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$page: $warnings"
 done
+# Every command and option gridgoal-reg's own summary names is in its page.
+reg_page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$root/usr/share/man/man1/gridgoal-reg.1.gz" 2>/dev/null)
+for word in $("$root/usr/games/gridgoal-reg" --help | grep -o -- ' \(query\|set\|delete\|verify\|backup\|restore\|--[a-z]*\)' | sort -u); do
+  grep -q -- "gridgoal-reg.*$word\|^ *$word" <<<"$reg_page" || fail "gridgoal-reg(1) does not tell of $word"
+done
 zcat "$root/usr/share/doc/gridgoal/changelog.gz" | head -n 1 | grep -q '^gridgoal (2.11) ' || fail "changelog"
 head -n 1 "$root/usr/share/doc/gridgoal/copyright" |
   grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' || fail "copyright"
