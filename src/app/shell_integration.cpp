@@ -92,11 +92,18 @@ void IntegrateWithShell(const TRegistry& registry, const TShellPlatform& platfor
   const fs::path install = PathOf(folder);
   const fs::path programFolder = PathOf(platform.ProgramFile).parent_path();
 
-  // The copies: the program, its help file and the help's pages.
+  // The copies: the program, its help file and the help's pages; none when
+  // the program runs from the install folder already (put there by the
+  // Windows installer, or started from an earlier copy).
   Step([&] {
     std::error_code ec;
     fs::create_directories(install, ec);
   });
+  std::error_code same;
+  if (fs::equivalent(programFolder, install, same)) {
+    RegisterPlayerFileType(registry, platform, folder);
+    return;
+  }
   Step([&] { CopyFile(PathOf(platform.ProgramFile), install / PathOf(platform.ProgramName)); });
   for (const std::string& companion : platform.ProgramCompanions)
     Step([&] {

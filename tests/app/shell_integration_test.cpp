@@ -131,6 +131,20 @@ TEST_F(ShellIntegration, EveryStepFailsOnItsOwn) {
   EXPECT_FALSE(fs::exists(data / "Velmora" / "Gridgoal 2.11" / "Gridgoal.chm"));
 }
 
+TEST_F(ShellIntegration, AProgramInTheInstallFolderAlreadyIsLeftAsItIs) {
+  // Put there by an installer: nothing is copied onto itself, and the file
+  // type names it.
+  const fs::path install = fs::path(platform_.DataHome) / "Velmora" / "Gridgoal 2.11";
+  Write(install / "Gridgoal", "the installed program");
+  Write(install / "libgui.so", "its library");
+  platform_.ProgramFile = (install / "Gridgoal").string();
+  IntegrateWithShell(Reg, platform_);
+  EXPECT_EQ(Read(install / "Gridgoal"), "the installed program");
+  EXPECT_EQ(Read(install / "libgui.so"), "its library");
+  EXPECT_EQ(StoreText(CR, "\\GridgoalPlayerFile\\Shell\\Install\\command"),
+            InstallCommand(install.string(), platform_));
+}
+
 TEST_F(ShellIntegration, WithNoProgramsFolderAtAllNothingIsSetUp) {
   // No home folder: a relative install folder would land in the folder the
   // program was started from.
