@@ -97,15 +97,18 @@ shot 04-beginner
 # The match: every grid point clicked from the top goal down, the middle
 # first, over and over. Only a legal step is taken, so the ball goes as far
 # up as it can each time; in the first turn a click that is no step hands
-# the first move to the computer. Until the match is decided.
+# the first move to the computer. Until the match is decided. The Victory
+# window opens in the middle of the screen, over the board: no click is
+# made once it is there, and none on the three points under its OK button.
 start=$(date +%s)
-while ! xdotool search --onlyvisible --name '^Victory$' >/dev/null 2>&1; do
+decided() { xdotool search --onlyvisible --name '^Victory$' >/dev/null 2>&1; }
+while ! decided; do
   for row in $(seq 0 12); do
-    clicks=()
     for col in 4 3 5 2 6 1 7 0 8; do
-      clicks+=(mousemove --window "$main" $((2 + 25 * col + 16)) $((54 + 25 * row + 11)) click 1)
+      [ $row = 7 ] && [ $col -ge 6 ] && continue
+      decided && break 2
+      xdotool mousemove --window "$main" $((2 + 25 * col + 16)) $((54 + 25 * row + 11)) click 1
     done
-    xdotool "${clicks[@]}"
   done
   if [ $(($(date +%s) - start)) -gt 600 ]; then
     shot failed-match
