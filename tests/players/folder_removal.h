@@ -27,13 +27,22 @@ inline TLeft& Left() {
   return left;
 }
 
+// Removes the folder and everything in it; a test's chmod (on Windows, a
+// read-only attribute, which keeps a file from being deleted) is undone
+// first. False when something stays.
+inline bool Remove(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(PathOf(folder), ec))
+    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(PathOf(folder), ec);
+  return !fs::exists(PathOf(folder), ec) && !ec;
+}
+
 inline void RemoveLeft() {
   TLeft& left = Left();
   std::lock_guard<std::mutex> lock(left.Mutex);
-  for (const std::string& folder : left.Folders) {
-    std::error_code ec;
-    std::filesystem::remove_all(PathOf(folder), ec);
-  }
+  for (const std::string& folder : left.Folders) Remove(folder);
   left.Folders.clear();
 }
 
@@ -49,9 +58,7 @@ inline void PrepareFolderRemoval() {
 }
 
 inline void RemoveFolderNowOrAtExit(const std::string& folder) {
-  std::error_code ec;
-  std::filesystem::remove_all(PathOf(folder), ec);
-  if (!ec && !std::filesystem::exists(PathOf(folder), ec)) return;
+  if (folder_removal::Remove(folder)) return;
   folder_removal::TLeft& left = folder_removal::Left();
   std::lock_guard<std::mutex> lock(left.Mutex);
   left.Folders.push_back(folder);

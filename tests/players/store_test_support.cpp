@@ -17,14 +17,7 @@ TTempDir::TTempDir(bool onDisk) : Path_(MakeTempFolder(TempFolderBase(onDisk), "
   PrepareFolderRemoval();
 }
 
-TTempDir::~TTempDir() {
-  std::error_code ec;
-  // Undo any chmod a test made (on Windows: a read-only attribute), so
-  // everything can be removed.
-  for (const auto& entry : fs::recursive_directory_iterator(PathOf(Path_), ec))
-    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  RemoveFolderNowOrAtExit(Path_);
-}
+TTempDir::~TTempDir() { RemoveFolderNowOrAtExit(Path_); }
 
 std::optional<std::vector<std::string>> Subkeys(const TRegistry& registry, TRootKey root, const std::string& path) {
   std::vector<std::string> names;
