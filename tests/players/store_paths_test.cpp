@@ -38,8 +38,10 @@ TEST(StorePaths, AFolderNamedBeyondAsciiHoldsTheStoreEndToEnd) {
   EXPECT_EQ(verify.Status, 0) << verify.Err;
   EXPECT_NE(verify.Out.find("\tz-1\n"), std::string::npos) << verify.Out;
 
-  // A backup and a restore through files named beyond ASCII too.
+  // A backup (over an older file of that name) and a restore through files
+  // named beyond ASCII too.
   const std::string backup = folder + "/copie \xC3\xA9t\xC3\xA9.db";
+  test::WriteBytes(backup, "an older copy");
   const auto made = test::RunProgram(GRIDGOAL_REG, {"backup", backup}, env);
   ASSERT_EQ(made.Status, 0) << made.Err;
   ASSERT_EQ(CreatePlayer(reg, "Bob", ""), TCreateOutcome::Created);
