@@ -199,6 +199,31 @@ TEST(StoreBackup, WhatRestoreAndBackupRefuseLeavesEverythingAsItWas) {
   }
 }
 
+TEST(StoreBackup, ABackupAndARestoreLeaveNothingInTheWorkingOrTemporaryFolder) {
+  // Their copies are made beside the backup, or in the temporary folder,
+  // and gone once used, wherever the program was started from.
+  test::TTempDir dir, working, temp;
+  const std::string file = dir.File("registry.db");
+  const TRegistry reg(file);
+  ASSERT_EQ(CheckPlayerList(reg), TStartupCheck::FirstStart);
+  CreatePlayerRecord(reg, "Ann", "pw");
+  const std::map<std::string, std::string> env = {{"GRIDGOAL_REGISTRY", file},
+                                                  {"TMPDIR", temp.Path()},
+                                                  {"TMP", temp.Path()},
+                                                  {"TEMP", temp.Path()}};
+  const test::TRunOptions options{.WorkingFolder = working.Path()};
+  for (const char* command : {"backup", "restore"}) {
+    SCOPED_TRACE(command);
+    const auto result =
+        test::RunProgram(GRIDGOAL_REG, {command, dir.File("backup.db")}, env, options);
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_TRUE(test::Entries(working.Path()).empty());
+    EXPECT_TRUE(test::Entries(temp.Path()).empty());
+  }
+  EXPECT_EQ(test::Entries(dir.Path()), (std::vector<std::string>{"backup.db", "registry.db"}));
+  EXPECT_TRUE(VerifyPlayerStore(reg).Sound());
+}
+
 TEST(StoreVerify, AFileWithABrokenIndexIsReportedAsDamaged) {
   test::TTempDir dir;
   const std::string file = dir.File("registry.db");

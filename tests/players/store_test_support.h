@@ -72,6 +72,7 @@ struct TRunResult {
 
 struct TRunOptions {
   int TimeoutSeconds = 60;  // then it is killed and counts as timed out
+  std::string WorkingFolder = "";  // "" for the test's own
   // POSIX only:
   long FileSizeLimit = -1;  // bytes any file may grow to (RLIMIT_FSIZE), as on a full disk
   int User = -1;            // when we are root: the user id to run as (the program

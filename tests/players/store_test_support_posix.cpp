@@ -90,6 +90,7 @@ TRunResult RunProgram(const std::string& program, const std::vector<std::string>
     const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(out, 1);
     dup2(err, 2);
+    if (!options.WorkingFolder.empty() && chdir(options.WorkingFolder.c_str()) != 0) _exit(126);
     if (options.FileSizeLimit >= 0) {
       // A write past the limit then fails as on a full disk, instead of
       // ending the program by a signal.

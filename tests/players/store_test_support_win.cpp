@@ -109,7 +109,7 @@ HANDLE InheritableErrorOutput() {
 
 PROCESS_INFORMATION Start(const std::string& program, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env, HANDLE in, HANDLE out,
-                          HANDLE err) {
+                          HANDLE err, const std::string& folder = "") {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -123,8 +123,8 @@ PROCESS_INFORMATION Start(const std::string& program, const std::vector<std::str
   // own would be a console host process, which under wine can outlive the
   // program and keep the test's output open.)
   if (!CreateProcessW(WideText(program).c_str(), line.data(), nullptr, nullptr, TRUE,
-                      CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, environment.data(), nullptr,
-                      &startup, &process))
+                      CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, environment.data(),
+                      folder.empty() ? nullptr : WideText(folder).c_str(), &startup, &process))
     throw std::runtime_error("cannot start " + program + ": Windows error " +
                              std::to_string(GetLastError()));
   CloseHandle(process.hThread);
@@ -162,7 +162,7 @@ TRunResult RunProgram(const std::string& program, const std::vector<std::string>
   const HANDLE err = Inheritable(WideText(errFile), true);
   PROCESS_INFORMATION process{};
   try {
-    process = Start(program, args, env, in, out, err);
+    process = Start(program, args, env, in, out, err, options.WorkingFolder);
   } catch (...) {
     CloseHandle(in);
     CloseHandle(out);
