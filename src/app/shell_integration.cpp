@@ -14,10 +14,28 @@ namespace {
 
 constexpr char kWindowsKey[] = "\\Software\\Microsoft\\Windows\\CurrentVersion";
 
+// Copies a file over an older copy: made whole beside it under another
+// name, then put in its place, so a copy that fails keeps the old one.
+// (std::filesystem's own overwrite cannot be used: on Windows it takes
+// every existing file for the source itself, having no inode numbers to
+// tell them apart, and refuses.)
 void CopyFile(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   if (!fs::is_regular_file(from, ec)) return;
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+  fs::path temp = to;
+  temp += ".new";
+  fs::remove(temp, ec);
+  if (fs::copy_file(from, temp, ec)) fs::rename(temp, to, ec);
+  if (ec) fs::remove(temp, ec);
+}
+
+// A folder and everything in it, each file as CopyFile copies it.
+void CopyTree(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  if (!fs::is_directory(from, ec)) return CopyFile(from, to);
+  fs::create_directories(to, ec);
+  for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec))
+    CopyTree(it->path(), to / it->path().filename());
 }
 
 // Whether the program may make the install folder in `folder` (or has it).
@@ -106,17 +124,12 @@ void IntegrateWithShell(const TRegistry& registry, const TShellPlatform& platfor
   }
   Step([&] { CopyFile(PathOf(platform.ProgramFile), install / PathOf(platform.ProgramName)); });
   for (const std::string& companion : platform.ProgramCompanions)
-    Step([&] {
-      std::error_code ec;
-      fs::copy(programFolder / PathOf(companion), install / PathOf(companion),
-               fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    });
+    Step([&] { CopyTree(programFolder / PathOf(companion), install / PathOf(companion)); });
   Step([&] { CopyFile(programFolder / "Gridgoal.chm", install / "Gridgoal.chm"); });
   Step([&] {
     std::error_code ec;
     if (fs::is_directory(programFolder / "help", ec))
-      fs::copy(programFolder / "help", install / "help",
-               fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+      CopyTree(programFolder / "help", install / "help");
   });
 
   RegisterPlayerFileType(registry, platform, folder);

@@ -21,6 +21,7 @@ class TScratch {
   explicit TScratch(std::string name) : Name(std::move(name)) {}
   ~TScratch() {
     if (Keep) return;
+    ReleaseConnection(Name);
     std::error_code ec;
     std::filesystem::remove(PathOf(Name), ec);
     std::filesystem::remove(PathOf(Name + "-journal"), ec);

@@ -539,18 +539,31 @@ class TConnectionCache {
     return connection;
   }
 
+  void Release(const std::string& file) {
+    std::lock_guard<std::mutex> lock(Mutex_);
+    Connections_.remove_if([&](const std::shared_ptr<TStoreConnection>& connection) {
+      return connection->File == file && connection.use_count() == 1;
+    });
+  }
+
  private:
   static constexpr size_t kKept = 8;
   std::mutex Mutex_;
   std::list<std::shared_ptr<TStoreConnection>> Connections_;
 };
 
-std::shared_ptr<TStoreConnection> ConnectionFor(const std::string& file) {
+TConnectionCache& Connections() {
   static TConnectionCache cache;
-  return cache.For(file);
+  return cache;
+}
+
+std::shared_ptr<TStoreConnection> ConnectionFor(const std::string& file) {
+  return Connections().For(file);
 }
 
 }  // namespace
+
+void ReleaseConnection(const std::string& file) { Connections().Release(file); }
 
 // --- What the operations use ---------------------------------------------
 

@@ -85,6 +85,11 @@ void CopyBackupInto(const std::string& source, const std::string& target);
 // as it is.
 void ReplaceStoreWith(const std::string& file, const std::string& source);
 
+// Closes this process's connection to `file` when no operation is using
+// it, for a scratch copy that is removed next: Windows lets nobody delete a
+// file that SQLite has open.
+void ReleaseConnection(const std::string& file);
+
 // The process's connection to one store file. Opaque outside the plumbing.
 class TStoreConnection;
 

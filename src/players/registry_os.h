@@ -134,10 +134,10 @@ class TWriterTurn {
 
 // --- Whole copies -----------------------------------------------------------
 
-// A new empty file beside `near` (its name, a dot, random letters and
+// A new empty file beside `file` (its name, a dot, random letters and
 // ".tmp") that only its owner may read, for a copy that is put in place in
 // one step when it is whole. Throws std::runtime_error with the reason.
-std::string MakePrivateTemporary(const std::string& near);
+std::string MakePrivateTemporary(const std::string& file);
 
 // Puts `from` in the place of `to` in one step, replacing what is there,
 // and makes the change durable. Throws std::runtime_error with the reason.

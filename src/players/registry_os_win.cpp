@@ -415,9 +415,9 @@ void TWriterTurn::Give() noexcept {
 
 // --- Whole copies -----------------------------------------------------------
 
-std::string MakePrivateTemporary(const std::string& near) {
+std::string MakePrivateTemporary(const std::string& file) {
   for (int attempt = 0; attempt < 20; ++attempt) {
-    const std::string name = near + "." + RandomLetters(8) + ".tmp";
+    const std::string name = file + "." + RandomLetters(8) + ".tmp";
     // The user's own profile folder keeps it from other users.
     const HANDLE h = CreateFileW(Wide(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);

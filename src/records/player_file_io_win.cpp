@@ -59,8 +59,14 @@ bool ReplaceFileWith(const std::string& file, const std::string& bytes) {
                     ? ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                                    nullptr, nullptr) != 0
                     : MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0);
-  if (!placed) DeleteFileW(temp.c_str());
-  return placed;
+  if (!placed) {
+    DeleteFileW(temp.c_str());
+    return false;
+  }
+  // Windows' ReplaceFileW keeps them itself; wine's leaves the new file's,
+  // so they are put back (the same ones: nothing changes on Windows).
+  if (kind == TKind::Regular) SetFileAttributesW(target.c_str(), attributes);
+  return true;
 }
 
 std::optional<std::string> ReadRegularFileStart(const std::string& file, size_t size) {

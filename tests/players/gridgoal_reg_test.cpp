@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "gridgoal_reg_fixture.h"
 #include "players/player_store.h"
 #include "players/registry.h"
 #include "store_test_support.h"
@@ -14,16 +15,6 @@ namespace gridgoal {
 namespace {
 
 constexpr TRootKey LM = TRootKey::LocalMachine;
-
-class GridgoalRegTest : public testing::Test {
- protected:
-  test::TTempDir Dir;
-  TRegistry Reg{Dir.File("registry.db")};
-
-  test::TRunResult Run(const std::vector<std::string>& args) {
-    return test::RunProgram(GRIDGOAL_REG, args, {{"GRIDGOAL_REGISTRY", Reg.File()}});
-  }
-};
 
 TEST_F(GridgoalRegTest, SetThenQueryRoundTrips) {
   const std::string key = "HKLM\\Software\\Test";
@@ -173,24 +164,6 @@ TEST_F(GridgoalRegTest, KeyNamesRoundTripThroughTheirEscapes) {
   EXPECT_EQ(test::Subkeys(Reg, LM, "\\Esc"), std::vector<std::string>{});
   // A backslash cannot be part of a key name.
   EXPECT_EQ(Run({"set", "HKLM\\Esc\\a\\x5Cb", "v", "--dword", "1"}).Status, 2);
-}
-
-TEST_F(GridgoalRegTest, ASetThatFailsAfterMakingItsKeyLeavesNothing) {
-  // A value too large for the room left, as on a full disk: the key is made
-  // first, then the write fails. Both are one transaction.
-  ASSERT_TRUE(Reg.CreateKey(LM, "\\A"));
-  const std::string before = test::ReadBytes(Reg.File());
-  test::TRunOptions full;
-  full.FileSizeLimit = static_cast<long>(before.size());
-  const auto result =
-      test::RunProgram(GRIDGOAL_REG, {"set", "HKLM\\A\\New\\Deeper", "big", "--sz", std::string(100000, 'x')},
-                       {{"GRIDGOAL_REGISTRY", Reg.File()}}, full);
-  EXPECT_EQ(result.Status, 1);
-  EXPECT_NE(result.Err.find(Reg.File()), std::string::npos) << result.Err;
-  EXPECT_FALSE(Reg.OpenKey(LM, "\\A\\New"));
-  EXPECT_NO_THROW(Reg.Check());
-  EXPECT_TRUE(test::ReadBytes(Reg.File()) == before);
-  EXPECT_EQ(test::Entries(Dir.Path()), std::vector<std::string>{"registry.db"});
 }
 
 TEST_F(GridgoalRegTest, CommandsThatFindNoStoreMakeNone) {

@@ -1,14 +1,14 @@
 #include "players/registry.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <stdexcept>
+
+#include "game/file_path.h"
 
 #include "store_test_support.h"
 
@@ -51,7 +51,8 @@ TEST_F(RegistryTest, ReadsOfAMissingStoreCreateNothing) {
   EXPECT_TRUE(test::Entries(Dir.Path()).empty());
 }
 
-TEST_F(RegistryTest, CreateKeyMakesFoldersParentsAndAPrivateFile) {
+// The file's and its folders' modes: registry_posix_test.cpp.
+TEST_F(RegistryTest, CreateKeyMakesFoldersParentsAndTheFile) {
   const TRegistry deep(Dir.File("a/b/c/registry.db"));
   bool created = false;
   ASSERT_TRUE(deep.CreateKey(LM, "\\Software\\Velmora\\Gridgoal\\Players", &created));
@@ -60,12 +61,6 @@ TEST_F(RegistryTest, CreateKeyMakesFoldersParentsAndAPrivateFile) {
   EXPECT_TRUE(deep.OpenKey(LM, "Software\\Velmora\\Gridgoal"));  // the leading "\" is optional
   ASSERT_TRUE(deep.CreateKey(LM, "\\Software\\Velmora", &created));
   EXPECT_FALSE(created);
-
-  struct stat st {};
-  ASSERT_EQ(stat(deep.File().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  ASSERT_EQ(stat(Dir.File("a/b/c").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_EQ(test::Entries(Dir.File("a/b/c")), std::vector<std::string>{"registry.db"});  // no leftovers
   EXPECT_NO_THROW(deep.Check());
 }
@@ -231,9 +226,6 @@ TEST_F(RegistryTest, NothingIsCachedBetweenOperations) {
   int32_t n = 0;
   ASSERT_TRUE(Reg.ReadInteger(LM, "\\K", "n", n));
   EXPECT_EQ(n, 41);
-  // Even a store file replaced between two calls is simply read anew.
-  std::filesystem::remove(Reg.File());
-  EXPECT_FALSE(Reg.OpenKey(LM, "\\K"));
 }
 
 // The bytes of a store holding just the key `key`: two such stores have the
@@ -245,26 +237,19 @@ std::string StoreWithKey(const char* key) {
   return test::ReadBytes(reg.File());
 }
 
-TEST_F(RegistryTest, AStoreFileReplacedUnderTheConnectionIsReadAnew) {
-  const std::string withA = StoreWithKey("\\A"), withB = StoreWithKey("\\B"), withC = StoreWithKey("\\C");
+// Another file moved into the store's place, or the store removed, while a
+// connection to it lasts: registry_posix_test.cpp (Windows lets no program
+// remove or replace a file that SQLite has open).
+TEST_F(RegistryTest, AStoreFileRewrittenInPlaceUnderTheConnectionIsReadAnew) {
+  const std::string withA = StoreWithKey("\\A"), withB = StoreWithKey("\\B");
   ASSERT_EQ(withA.size(), withB.size());
   test::WriteBytes(Reg.File(), withA);
   ASSERT_TRUE(Reg.OpenKey(LM, "\\A"));
-  // Another file moved into its place.
-  test::WriteBytes(Dir.File("other.db"), withB);
-  std::filesystem::rename(Dir.File("other.db"), Reg.File());
-  EXPECT_FALSE(Reg.OpenKey(LM, "\\A"));
-  EXPECT_TRUE(Reg.OpenKey(LM, "\\B"));
   // The same file rewritten in place by a program that is not SQLite, with
   // the same change counter, so SQLite itself cannot tell.
-  test::WriteBytes(Reg.File(), withC);
-  EXPECT_FALSE(Reg.OpenKey(LM, "\\B"));
-  EXPECT_TRUE(Reg.OpenKey(LM, "\\C"));
-  // Removed, and made anew by the next write.
-  std::filesystem::remove(Reg.File());
-  EXPECT_FALSE(Reg.OpenKey(LM, "\\C"));
-  ASSERT_TRUE(Reg.CreateKey(LM, "\\D"));
-  EXPECT_EQ(Names(""), std::vector<std::string>{"D"});
+  test::WriteBytes(Reg.File(), withB);
+  EXPECT_FALSE(Reg.OpenKey(LM, "\\A"));
+  EXPECT_TRUE(Reg.OpenKey(LM, "\\B"));
 }
 
 // What a section leaves: whether its keys are there, and whether the
@@ -373,40 +358,6 @@ TEST_F(RegistryTest, AWriteSectionSeesItsOwnWritesAndSharesTheFileAcrossRegistri
   section.Commit();
   ASSERT_TRUE(sameFile.ReadInteger(LM, "\\K", "n", n));
   EXPECT_EQ(n, 5);
-}
-
-class ScopedEnv {
- public:
-  explicit ScopedEnv(const char* name) : Name_(name) {
-    if (const char* v = std::getenv(name)) Old_ = v;
-  }
-  ~ScopedEnv() {
-    if (Old_)
-      setenv(Name_, Old_->c_str(), 1);
-    else
-      unsetenv(Name_);
-  }
-  void Set(const char* value) { value ? setenv(Name_, value, 1) : unsetenv(Name_); }
-
- private:
-  const char* Name_;
-  std::optional<std::string> Old_;
-};
-
-TEST(RegistryLocation, EnvironmentChoosesTheFile) {
-  ScopedEnv own("GRIDGOAL_REGISTRY"), data("XDG_DATA_HOME"), home("HOME");
-  home.Set("/home/ann");
-  data.Set(nullptr);
-  own.Set(nullptr);
-  EXPECT_EQ(TRegistry::DefaultFile(), "/home/ann/.local/share/gridgoal/registry.db");
-  data.Set("");
-  EXPECT_EQ(TRegistry::DefaultFile(), "/home/ann/.local/share/gridgoal/registry.db");
-  data.Set("relative/ignored");
-  EXPECT_EQ(TRegistry::DefaultFile(), "/home/ann/.local/share/gridgoal/registry.db");
-  data.Set("/data");
-  EXPECT_EQ(TRegistry::DefaultFile(), "/data/gridgoal/registry.db");
-  own.Set("/elsewhere/profiles.db");
-  EXPECT_EQ(TRegistry::DefaultFile(), "/elsewhere/profiles.db");
 }
 
 }  // namespace

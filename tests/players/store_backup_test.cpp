@@ -3,14 +3,10 @@
 // file SQLite itself calls damaged.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <map>
 
 #include "players/player_store.h"
@@ -22,7 +18,6 @@ namespace gridgoal {
 namespace {
 
 constexpr TRootKey LM = TRootKey::LocalMachine;
-namespace fs = std::filesystem;
 
 test::TRunResult Reg(const std::string& store, const std::vector<std::string>& args) {
   return test::RunProgram(GRIDGOAL_REG, args, {{"GRIDGOAL_REGISTRY", store}});
@@ -44,11 +39,10 @@ void PlayAnn(const TRegistry& reg, int played, int seconds) {
 // Kills the writer helper once it says it is ready: a write cut off in the
 // middle of its commit, its journal left beside the store.
 void KillWriteMidCommit(const std::string& file) {
-  const test::TChild child = test::StartProgram(STORE_WRITER, {file, "spilled"});
+  test::TChild child = test::StartProgram(STORE_WRITER, {file, "spilled"});
   ASSERT_EQ(test::ReadLine(child), "ready");
-  kill(child.Pid, SIGKILL);
-  waitpid(child.Pid, nullptr, 0);
-  close(child.Out);
+  test::KillProgram(child);
+  test::CloseOutput(child);
 }
 
 TEST(StoreBackup, ARestoreOverTheJournalOfAKilledWriteIsTheBackupExactly) {
@@ -81,9 +75,9 @@ TEST(StoreBackup, ARestoreOverTheJournalOfAKilledWriteIsTheBackupExactly) {
   // which then is no longer the backup.
   {
     test::TTempDir other(true);
-    for (const char* name : {"registry.db", "registry.db-journal"})
-      fs::copy_file(dir.File(name), other.File(name));
-    fs::copy_file(backup, other.File("registry.db"), fs::copy_options::overwrite_existing);
+    test::WriteBytes(other.File("registry.db-journal"),
+                     test::ReadBytes(dir.File("registry.db-journal")));
+    test::WriteBytes(other.File("registry.db"), test::ReadBytes(backup));
     const TRegistry copied(other.File("registry.db"));
     bool mixed = true;
     try {
@@ -134,8 +128,6 @@ TEST(StoreBackup, ABackupIsTakenWhileAWriteSectionIsOpenAndHoldsNoneOfIt) {
   ASSERT_TRUE(copy.ReadInteger(LM, "\\K", "v", v));
   EXPECT_EQ(v, 1);
   EXPECT_NO_THROW(copy.Check());
-  EXPECT_EQ(fs::status(copy.File()).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(StoreBackup, WhatRestoreAndBackupRefuseLeavesEverythingAsItWas) {
@@ -190,21 +182,46 @@ TEST(StoreBackup, WhatRestoreAndBackupRefuseLeavesEverythingAsItWas) {
   EXPECT_FALSE(VerifyPlayerStore(reg).Sound());
 
   // Only a store of ours is restored over: a file of another kind at the
-  // store's place stays as it was; an empty one is filled.
+  // store's place stays as it was; an empty one is filled, a missing one
+  // made (at a path this process never opened: on Windows a file it has
+  // open cannot be removed).
   test::WriteBytes(file, "someone else's notes");
   EXPECT_NE(Reg(file, {"restore", dir.File("good.db")}).Err.find("Move it aside first"),
             std::string::npos);
   EXPECT_EQ(test::ReadBytes(file), "someone else's notes");
-  for (const char* start : {static_cast<const char*>(""), static_cast<const char*>(nullptr)}) {
-    if (start)
-      test::WriteBytes(file, start);
-    else
-      fs::remove(file);
-    const auto result = Reg(file, {"restore", dir.File("good.db")});
+  test::WriteBytes(file, "");
+  for (const TRegistry& target : {reg, TRegistry(dir.File("missing/registry.db"))}) {
+    SCOPED_TRACE(target.File());
+    const auto result = Reg(target.File(), {"restore", dir.File("good.db")});
     EXPECT_EQ(result.Status, 0) << result.Err;
-    EXPECT_TRUE(VerifyPlayerStore(reg).Sound());
-    EXPECT_EQ(FindPlayerKey(reg, "Ann"), PlayerKeyPath("1"));
+    EXPECT_TRUE(VerifyPlayerStore(target).Sound());
+    EXPECT_EQ(FindPlayerKey(target, "Ann"), PlayerKeyPath("1"));
   }
+}
+
+TEST(StoreBackup, ABackupAndARestoreLeaveNothingInTheWorkingOrTemporaryFolder) {
+  // Their copies are made beside the backup, or in the temporary folder,
+  // and gone once used, wherever the program was started from.
+  test::TTempDir dir, working, temp;
+  const std::string file = dir.File("registry.db");
+  const TRegistry reg(file);
+  ASSERT_EQ(CheckPlayerList(reg), TStartupCheck::FirstStart);
+  CreatePlayerRecord(reg, "Ann", "pw");
+  const std::map<std::string, std::string> env = {{"GRIDGOAL_REGISTRY", file},
+                                                  {"TMPDIR", temp.Path()},
+                                                  {"TMP", temp.Path()},
+                                                  {"TEMP", temp.Path()}};
+  const test::TRunOptions options{.WorkingFolder = working.Path()};
+  for (const char* command : {"backup", "restore"}) {
+    SCOPED_TRACE(command);
+    const auto result =
+        test::RunProgram(GRIDGOAL_REG, {command, dir.File("backup.db")}, env, options);
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_TRUE(test::Entries(working.Path()).empty());
+    EXPECT_TRUE(test::Entries(temp.Path()).empty());
+  }
+  EXPECT_EQ(test::Entries(dir.Path()), (std::vector<std::string>{"backup.db", "registry.db"}));
+  EXPECT_TRUE(VerifyPlayerStore(reg).Sound());
 }
 
 TEST(StoreVerify, AFileWithABrokenIndexIsReportedAsDamaged) {

@@ -2,83 +2,34 @@
 // writer killed in the middle of its work, two writers at once, a store
 // locked or held by another process.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
+#include <random>
 #include <set>
 #include <thread>
 
+#include "game/file_path.h"
 #include "players/player_store.h"
 #include "players/registry.h"
 #include "players/results.h"
+#include "store_fault_files.h"
 #include "store_payload.h"
 #include "store_test_support.h"
 
 namespace gridgoal {
 namespace {
 
+using test::ExpectRefusedAndUntouched;
+using test::ForeignDatabase;
+using test::OurStore;
 constexpr TRootKey LM = TRootKey::LocalMachine;
-
-// The bytes of a store of ours that spans many pages.
-std::string OurStore() {
-  test::TTempDir dir;
-  const TRegistry reg(dir.File("registry.db"));
-  reg.CreateKey(LM, "\\Bulk");
-  for (int i = 0; i < 60; ++i) reg.WriteString(LM, "\\Bulk", std::string("v").append(std::to_string(i)), test::Payload(i));
-  return test::ReadBytes(reg.File());
-}
-
-// A database of another program, in WAL mode: opening it with SQLite would
-// leave -wal and -shm files beside it.
-std::string ForeignDatabase() {
-  test::TTempDir dir;
-  const std::string file = dir.File("other.db");
-  sqlite3* db = nullptr;
-  sqlite3_open(file.c_str(), &db);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE t(x); INSERT INTO t VALUES('theirs');", nullptr, nullptr,
-               nullptr);
-  sqlite3_close(db);
-  return test::ReadBytes(file);
-}
-
-void ExpectRefusedAndUntouched(const std::string& folder, const std::string& file, const std::string& phrase) {
-  const TRegistry reg(file);
-  const std::string before = test::ReadBytes(file);
-  const auto entries = test::Entries(folder);
-  const std::function<void()> operations[] = {
-      [&] { reg.Check(); },
-      [&] { reg.OpenKey(LM, "\\Software"); },
-      [&] { test::Subkeys(reg, LM, ""); },
-      [&] { reg.CreateKey(LM, "\\Software"); },
-      [&] { reg.WriteString(LM, "", "x", "y"); },
-      [&] { reg.DeleteKey(LM, "\\Software"); },
-      [&] { CheckPlayerList(reg); },
-  };
-  for (const auto& operation : operations) {
-    try {
-      operation();
-      ADD_FAILURE() << "no error for " << phrase;
-    } catch (const TRegistryError& e) {
-      const std::string message = e.what();
-      EXPECT_NE(message.find("\"" + file + "\""), std::string::npos) << message;
-      EXPECT_NE(message.find(phrase), std::string::npos) << message;
-      EXPECT_EQ(e.File(), file);
-    }
-  }
-  EXPECT_TRUE(test::ReadBytes(file) == before) << phrase;  // byte for byte
-  EXPECT_EQ(test::Entries(folder), entries) << phrase;  // no journal, -wal or -shm beside it
-}
 
 TEST(StoreFiles, FilesThatAreNotOursAreReportedAndLeftAsTheyWere) {
   const std::string ours = OurStore();
@@ -115,177 +66,6 @@ TEST(StoreFiles, AFolderInPlaceOfTheFileIsReported) {
   ExpectRefusedAndUntouched(dir.Path(), file, "is a folder, not a file");
 }
 
-TEST(StoreFiles, ANamedPipeIsRefusedAtOnce) {
-  test::TTempDir dir;
-  const std::string file = dir.File("registry.db");
-  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
-  const std::string phrase = "is a named pipe, not a regular file";
-  // The game's start-up check, in a child process: opened for reading, a
-  // pipe without a writer would block it for good.
-  const int status = test::RunInChild(
-      [&] {
-        std::string error;
-        const TStartupCheck state = StartupCheck(TRegistry(file), error);
-        return state == TStartupCheck::Unusable && error.find(phrase) != std::string::npos &&
-                       error.find(file) != std::string::npos
-                   ? 0
-                   : 1;
-      },
-      10);
-  EXPECT_EQ(status, 0);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"query", "HKLM"}, std::vector<std::string>{"set", "HKLM\\A", "v", "--dword", "1"},
-        std::vector<std::string>{"delete", "HKLM\\A"}, std::vector<std::string>{"verify"}}) {
-    const auto result = test::RunProgram(GRIDGOAL_REG, args, {{"GRIDGOAL_REGISTRY", file}}, {.TimeoutSeconds = 10});
-    EXPECT_FALSE(result.TimedOut) << args[0];
-    EXPECT_EQ(result.Status, 1) << args[0];
-    EXPECT_NE(result.Err.find(phrase), std::string::npos) << result.Err;
-  }
-  struct stat st {};
-  ASSERT_EQ(lstat(file.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISFIFO(st.st_mode));
-  EXPECT_EQ(test::Entries(dir.Path()), std::vector<std::string>{"registry.db"});
-}
-
-TEST(StoreFiles, AWriteMakesTheFilePrivateToItsOwnerAgain) {
-  struct {
-    mode_t Before;
-    mode_t After;
-  } const cases[] = {
-      {0644, 0600}, {0666, 0600}, {0640, 0600}, {0604, 0600}, {0755, 0600},
-      {0600, 0600},
-      {0400, 0400},  // kept from writes on purpose by its owner: left so
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Before);
-    test::TTempDir dir;
-    const TRegistry reg(dir.File("registry.db"));
-    ASSERT_TRUE(reg.CreateKey(LM, "\\K"));
-    chmod(reg.File().c_str(), c.Before);
-    struct stat st {};
-    EXPECT_TRUE(reg.OpenKey(LM, "\\K"));  // a read changes nothing
-    ASSERT_EQ(stat(reg.File().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, c.Before);
-    if (c.Before & S_IWUSR || geteuid() == 0) {
-      ASSERT_TRUE(reg.WriteInteger(LM, "\\K", "n", 1));
-      ASSERT_EQ(stat(reg.File().c_str(), &st), 0);
-      EXPECT_EQ(st.st_mode & 07777, c.After);
-    }
-  }
-  // A file of another user is not ours to change.
-  if (geteuid() == 0) {
-    test::TTempDir dir;
-    const TRegistry reg(dir.File("registry.db"));
-    ASSERT_TRUE(reg.CreateKey(LM, "\\K"));
-    ASSERT_EQ(chown(reg.File().c_str(), 65534, 65534), 0);
-    chmod(reg.File().c_str(), 0644);
-    ASSERT_TRUE(reg.WriteInteger(LM, "\\K", "n", 1));
-    struct stat st {};
-    ASSERT_EQ(stat(reg.File().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0644u);
-  }
-}
-
-TEST(StoreFiles, AStoreThatMayNotBeWrittenSaysWhy) {
-  struct {
-    const char* What;
-    mode_t Folder;
-    mode_t File;
-    const char* Phrase;
-  } const cases[] = {
-      {"read-only folder", 0500, 0600, "you may not create files in its folder"},
-      {"read-only file", 0700, 0400, "the file is read-only for you"},
-  };
-  const int user = test::UnprivilegedUser();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.What);
-    test::TTempDir dir;
-    const TRegistry reg(dir.File("registry.db"));
-    ASSERT_TRUE(reg.CreateKey(LM, "\\K"));
-    ASSERT_EQ(chown(dir.Path().c_str(), static_cast<uid_t>(user), static_cast<gid_t>(-1)), 0);
-    ASSERT_EQ(chown(reg.File().c_str(), static_cast<uid_t>(user), static_cast<gid_t>(-1)), 0);
-    chmod(reg.File().c_str(), c.File);
-    chmod(dir.Path().c_str(), c.Folder);
-    const std::string before = test::ReadBytes(reg.File());
-    const auto result = test::RunProgram(GRIDGOAL_REG, {"set", "HKLM\\K", "v", "--dword", "1"},
-                                         {{"GRIDGOAL_REGISTRY", reg.File()}}, {.User = user});
-    EXPECT_EQ(result.Status, 1);
-    EXPECT_NE(result.Err.find(c.Phrase), std::string::npos) << result.Err;
-    EXPECT_EQ(result.Err.find("readonly database"), std::string::npos) << result.Err;
-    EXPECT_TRUE(test::ReadBytes(reg.File()) == before);
-    chmod(dir.Path().c_str(), 0700);
-  }
-}
-
-// A store exactly as a creation makes it, before anything is written.
-std::string FreshStore() {
-  test::TTempDir dir;
-  const TRegistry reg(dir.File("registry.db"));
-  { TRegistry::TWriteSection section(reg); }
-  return test::ReadBytes(reg.File());
-}
-
-// The journal SQLite writes while it makes a database in an empty file: a
-// rollback empties the file again.
-std::string CreationJournal() {
-  std::string header(512, '\0');
-  const unsigned char start[28] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7,  // magic
-                                   0, 0, 0, 0,                                      // pages in it
-                                   0x12, 0x34, 0x56, 0x78,                          // checksum nonce
-                                   0, 0, 0, 0,                                      // pages before: none
-                                   0, 0, 2, 0,                                      // sector size
-                                   0, 0, 16, 0};                                    // page size
-  std::copy(std::begin(start), std::end(start), header.begin());
-  return header;
-}
-
-TEST(StoreFiles, LeftoversOfKilledCreationsGoWhenTheStoreIsWrittenAndNothingElse) {
-  test::TTempDir dir;
-  const TRegistry reg(dir.File("registry.db"));
-  ASSERT_TRUE(reg.CreateKey(LM, "\\K"));
-  const std::string withData = test::ReadBytes(reg.File());
-  const auto put = [&](const char* name, const std::string& bytes) { test::WriteBytes(dir.File(name), bytes); };
-  // What creations killed at their different steps leave.
-  put("registry.db.Ab12Cd", "");                                      // right after making its file
-  put("registry.db.Ef34Gh", FreshStore());                            // before linking the new store
-  ASSERT_EQ(link(reg.File().c_str(), dir.File("registry.db.Ij56Kl").c_str()), 0);  // before unlinking it
-  put("registry.db.Mn78Op", "half a page");                           // while SQLite wrote the schema
-  put("registry.db.Mn78Op-journal", CreationJournal());
-  put("registry.db.Qr90St-journal", CreationJournal());               // whose database is gone
-  // What is not a leftover, or may hold something, or is in use.
-  put("registry.db.Bk12Up", withData);  // a name like ours, but a store with data
-  put("registry.db.backup", withData);
-  put("registry.db.old", "");
-  put("registry.db.Yz34Ab.txt", "");
-  put("other.db.Cd56Ef", "");
-  put("registry.db.Uv12Wx", "");  // a creation in progress holds its lock
-  const int held = open(dir.File("registry.db.Uv12Wx").c_str(), O_RDONLY);
-  ASSERT_EQ(flock(held, LOCK_EX), 0);
-  std::set<std::string> kept = {"registry.db", "registry.db.Bk12Up", "registry.db.backup", "registry.db.old",
-                                "registry.db.Yz34Ab.txt", "other.db.Cd56Ef", "registry.db.Uv12Wx"};
-  if (geteuid() == 0) {
-    put("registry.db.Zz99Zz", "");  // another user's
-    ASSERT_EQ(chown(dir.File("registry.db.Zz99Zz").c_str(), 65534, 65534), 0);
-    kept.insert("registry.db.Zz99Zz");
-  }
-  const auto entries = [&] {
-    const auto list = test::Entries(dir.Path());
-    return std::set<std::string>(list.begin(), list.end());
-  };
-
-  // A process that opens the store: reading removes nothing, writing does.
-  const std::map<std::string, std::string> env = {{"GRIDGOAL_REGISTRY", reg.File()}};
-  const auto before = entries();
-  EXPECT_EQ(test::RunProgram(GRIDGOAL_REG, {"query", "HKLM\\K"}, env).Status, 0);
-  EXPECT_EQ(entries(), before);
-  EXPECT_EQ(test::RunProgram(GRIDGOAL_REG, {"set", "HKLM\\K", "n", "--dword", "1"}, env).Status, 0);
-  EXPECT_EQ(entries(), kept);
-  EXPECT_TRUE(test::ReadBytes(dir.File("registry.db.Bk12Up")) == withData);
-  close(held);
-  int32_t n = 0;
-  EXPECT_TRUE(reg.ReadInteger(LM, "\\K", "n", n));
-}
-
 TEST(StoreFiles, AStoreThatCannotBeCreatedIsReported) {
   test::TTempDir dir;
   test::WriteBytes(dir.File("blocker"), "a file where a folder should be");
@@ -298,30 +78,6 @@ TEST(StoreFiles, AStoreThatCannotBeCreatedIsReported) {
     EXPECT_NE(std::string(e.what()).find("cannot be created"), std::string::npos) << e.what();
   }
   EXPECT_EQ(test::Entries(dir.Path()), std::vector<std::string>{"blocker"});
-}
-
-TEST(StoreFiles, AnUnreadableFileIsReported) {
-  test::TTempDir dir;
-  const std::string file = dir.File("registry.db");
-  test::WriteBytes(file, OurStore());
-  chmod(file.c_str(), 0);
-  if (geteuid() == 0) {
-    // Root reads any file: ask as another user, through gridgoal-reg.
-    ASSERT_EQ(chown(dir.Path().c_str(), 65534, 65534), 0);
-    const auto result = test::RunProgram(GRIDGOAL_REG, {"query", "HKLM"}, {{"GRIDGOAL_REGISTRY", file}},
-                                         {.User = test::UnprivilegedUser()});
-    EXPECT_EQ(result.Status, 1);
-    EXPECT_NE(result.Err.find("cannot be read: Permission denied"), std::string::npos) << result.Err;
-  } else {
-    const TRegistry reg(file);
-    try {
-      reg.OpenKey(LM, "\\Software");
-      ADD_FAILURE() << "no error";
-    } catch (const TRegistryError& e) {
-      EXPECT_NE(std::string(e.what()).find("cannot be read: Permission denied"), std::string::npos) << e.what();
-    }
-  }
-  chmod(file.c_str(), 0600);
 }
 
 TEST(StoreFiles, DamageInsideOurOwnFileIsReportedNotRepaired) {
@@ -345,10 +101,12 @@ TEST(StoreFiles, DamageInsideOurOwnFileIsReportedNotRepaired) {
 
 // Reads the numbers a writer printed, one per line, until it has printed
 // `wanted` of them (or, with wanted < 0, until the pipe closes).
-int ReadProgress(FILE* out, int wanted, int last) {
-  char line[64];
-  for (int seen = 0; (wanted < 0 || seen < wanted) && std::fgets(line, sizeof line, out); ++seen)
-    last = std::atoi(line);
+int ReadProgress(const test::TChild& child, int wanted, int last) {
+  for (int seen = 0; wanted < 0 || seen < wanted; ++seen) {
+    const std::string line = test::ReadLine(child);
+    if (line.empty()) break;
+    last = std::atoi(line.c_str());
+  }
   return last;
 }
 
@@ -361,15 +119,12 @@ TEST(StoreFaults, AWriterKilledMidwayLeavesEveryCompletedWrite) {
   // Several kills at different points, each on the store the last one left.
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
-    const test::TChild child = test::StartProgram(STORE_WRITER, {file, "kill", std::to_string(round), "100000"});
-    FILE* out = fdopen(child.Out, "r");
-    int last = ReadProgress(out, 10 + 10 * round, -1);
-    ASSERT_EQ(kill(child.Pid, SIGKILL), 0);
-    int status = 0;
-    waitpid(child.Pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    last = ReadProgress(out, -1, last);  // what it printed before it died
-    fclose(out);
+    test::TChild child =
+        test::StartProgram(STORE_WRITER, {file, "kill", std::to_string(round), "100000"});
+    int last = ReadProgress(child, 10 + 10 * round, -1);
+    ASSERT_TRUE(test::KillProgram(child));
+    last = ReadProgress(child, -1, last);  // what it printed before it died
+    test::CloseOutput(child);
     ASSERT_GE(last, 0);
 
     ASSERT_NO_THROW(reg.Check());
@@ -394,16 +149,12 @@ TEST(StoreFaults, AWriterKilledMidwayLeavesEveryCompletedWrite) {
 // rather than right after the last line. The last number it printed, -1
 // for none.
 int KillWriterAfter(const std::vector<std::string>& args, int lines, int delayMs) {
-  const test::TChild child = test::StartProgram(STORE_WRITER, args);
-  FILE* out = fdopen(child.Out, "r");
-  int last = ReadProgress(out, lines, -1);
+  test::TChild child = test::StartProgram(STORE_WRITER, args);
+  int last = ReadProgress(child, lines, -1);
   std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-  EXPECT_EQ(kill(child.Pid, SIGKILL), 0);
-  int status = 0;
-  waitpid(child.Pid, &status, 0);
-  EXPECT_TRUE(WIFSIGNALED(status));
-  last = ReadProgress(out, -1, last);  // what it printed before it died
-  fclose(out);
+  EXPECT_TRUE(test::KillProgram(child));
+  last = ReadProgress(child, -1, last);  // what it printed before it died
+  test::CloseOutput(child);
   return last;
 }
 
@@ -433,6 +184,83 @@ TEST(StoreFaults, AWriterKilledMidwayLeavesWholeChangesOnly) {
   // write.
   ASSERT_TRUE(reg.CreateKey(LM, "\\After"));
   EXPECT_EQ(test::Entries(dir.Path()), std::vector<std::string>{"registry.db"});
+}
+
+TEST(StoreFaults, KillsAtRandomMomentsLeaveEveryChangeWholeOrNotAtAll) {
+  // Kills anywhere in a writer's changes, each change three writes in one
+  // section: every kill leaves the changes before it whole and the one it
+  // cut into not at all.
+  test::TTempDir dir(true);
+  const std::string file = dir.File("registry.db");
+  const TRegistry reg(file);
+  const unsigned seed = std::random_device()();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    test::TChild child =
+        test::StartProgram(STORE_WRITER, {file, "sections", std::to_string(round), "100000"});
+    int last = ReadProgress(child, 1, -1);  // under way
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
+    EXPECT_TRUE(test::KillProgram(child));
+    last = ReadProgress(child, -1, last);
+    test::CloseOutput(child);
+    const std::string base = "\\Kill\\" + std::to_string(round);
+    int32_t count = 0;
+    ASSERT_TRUE(reg.ReadInteger(LM, base, "count", count));
+    EXPECT_GE(count, last + 1);
+    EXPECT_LE(count, last + 2);
+    ASSERT_EQ(test::Subkeys(reg, LM, base)->size(), static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      std::string data;
+      ASSERT_TRUE(reg.ReadString(LM, base + "\\k" + std::to_string(i), "data", data)) << i;
+      ASSERT_EQ(data, test::Payload(i)) << i;
+    }
+  }
+  ASSERT_NO_THROW(reg.Check());
+}
+
+TEST(StoreFaults, CreationsKilledAtRandomMomentsNeverLeaveAHalfMadeStore) {
+  // A process that makes a store and writes its first key, killed at a
+  // random moment of its life: the store is there whole or not at all, and
+  // what the creation left beside it goes with the next write.
+  test::TTempDir dir(true);
+  const auto run = [&](const std::string& file,
+                       std::optional<std::chrono::microseconds> killAfter) {
+    const auto start = std::chrono::steady_clock::now();
+    test::TChild child = test::StartProgram(STORE_WRITER, {file, "create", "1"});
+    if (killAfter) {
+      std::this_thread::sleep_for(*killAfter);
+      test::KillProgram(child);
+    } else {
+      EXPECT_EQ(test::ReadLine(child), "0");
+      EXPECT_EQ(test::WaitProgram(child), 0);
+    }
+    test::CloseOutput(child);
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
+  };
+  // How long a whole run takes here; the kills fall anywhere in it.
+  const auto whole = run(dir.File("whole.db"), std::nullopt);
+  const unsigned seed = std::random_device()();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::set<std::string> stores = {"whole.db"};
+  for (int round = 0; round < 8; ++round) {
+    const std::string name = "store" + std::to_string(round) + ".db";
+    SCOPED_TRACE(name);
+    run(dir.File(name), std::chrono::microseconds(
+                            std::uniform_int_distribution<long long>(0, whole.count())(random)));
+    const TRegistry reg(dir.File(name));
+    std::string error;
+    const TStartupCheck check = StartupCheck(reg, error);
+    EXPECT_NE(check, TStartupCheck::Unusable) << error;
+    ASSERT_TRUE(reg.CreateKey(LM, "\\After"));
+    stores.insert(name);
+  }
+  const auto list = test::Entries(dir.Path());
+  EXPECT_EQ(std::set<std::string>(list.begin(), list.end()), stores);
 }
 
 TEST(StoreFaults, APlayerCreationKilledMidwayLeavesNoDamagedRecord) {
@@ -491,11 +319,10 @@ TEST(StoreFaults, ACreationKilledMidwayLeavesNothingOnceTheStoreIsWritten) {
 
 // Kills the helper once it says it is ready.
 void KillWhenReady(const std::vector<std::string>& args) {
-  const test::TChild child = test::StartProgram(STORE_WRITER, args);
+  test::TChild child = test::StartProgram(STORE_WRITER, args);
   ASSERT_EQ(test::ReadLine(child), "ready");
-  kill(child.Pid, SIGKILL);
-  waitpid(child.Pid, nullptr, 0);
-  close(child.Out);
+  test::KillProgram(child);
+  test::CloseOutput(child);
 }
 
 TEST(StoreFaults, AChangeCutOffByAKillIsUndoneAndItsJournalRemoved) {
@@ -538,7 +365,7 @@ TEST(StoreFaults, AStoreLockedByAnotherProgramIsReportedAfterOneWait) {
   const std::string file = dir.File("registry.db");
   const TRegistry reg(file);
   ASSERT_TRUE(reg.CreateKey(LM, "\\K"));
-  const test::TChild holder = test::StartProgram(STORE_WRITER, {file, "hold"});
+  test::TChild holder = test::StartProgram(STORE_WRITER, {file, "hold"});
   ASSERT_EQ(test::ReadLine(holder), "locked");
   const test::TScopedLockWait wait(std::chrono::milliseconds(600));
   const std::function<void()> operations[] = {
@@ -561,9 +388,8 @@ TEST(StoreFaults, AStoreLockedByAnotherProgramIsReportedAfterOneWait) {
     EXPECT_GE(waited, std::chrono::milliseconds(600));
     EXPECT_LT(waited, std::chrono::milliseconds(1100));
   }
-  kill(holder.Pid, SIGKILL);
-  waitpid(holder.Pid, nullptr, 0);
-  close(holder.Out);
+  test::KillProgram(holder);
+  test::CloseOutput(holder);
   EXPECT_TRUE(reg.CreateKey(LM, "\\New"));
 }
 
@@ -589,10 +415,8 @@ TEST(StoreFaults, AWriteSectionKeepsOtherProcessesWritesOutUntilItEnds) {
     section.Commit();
   }
   EXPECT_EQ(test::ReadLine(writer), "done");
-  int status = 0;
-  waitpid(writer.Pid, &status, 0);
-  close(writer.Out);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(test::WaitProgram(writer), 0);
+  test::CloseOutput(writer);
   std::string value;
   ASSERT_TRUE(reg.ReadString(LM, "\\Order", "v", value));
   EXPECT_EQ(value, "theirs");
@@ -605,15 +429,15 @@ TEST(StoreFaults, TwoProcessesCreatingPlayersAtOnceKeepEveryProfile) {
   const TRegistry reg(file);
   ASSERT_EQ(CheckPlayerList(reg), TStartupCheck::FirstStart);
   constexpr int kCount = 25;
-  const test::TChild a = test::StartProgram(STORE_WRITER, {file, "players", "a", std::to_string(kCount)});
-  const test::TChild b = test::StartProgram(STORE_WRITER, {file, "players", "b", std::to_string(kCount)});
-  for (const test::TChild& child : {a, b}) {
+  std::vector<test::TChild> writers;
+  for (const char* tag : {"a", "b"})
+    writers.push_back(
+        test::StartProgram(STORE_WRITER, {file, "players", tag, std::to_string(kCount)}));
+  for (test::TChild& child : writers) {
     while (!test::ReadLine(child).empty()) {
     }
-    int status = 0;
-    waitpid(child.Pid, &status, 0);
-    close(child.Out);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(test::WaitProgram(child), 0);
+    test::CloseOutput(child);
   }
   const TStoreCheck check = VerifyPlayerStore(reg);
   EXPECT_TRUE(check.Sound());
@@ -632,14 +456,13 @@ TEST(StoreFaults, TwoWritersAtOnceLoseNothing) {
   test::TTempDir dir;
   const std::string file = dir.File("registry.db");  // both race to create it, too
   constexpr int kCount = 200;
-  const test::TChild a = test::StartProgram(STORE_WRITER, {file, "concurrent", "a", std::to_string(kCount)});
-  const test::TChild b = test::StartProgram(STORE_WRITER, {file, "concurrent", "b", std::to_string(kCount)});
-  for (const test::TChild& child : {a, b}) {
-    int status = 0;
-    waitpid(child.Pid, &status, 0);
-    close(child.Out);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::vector<test::TChild> writers;
+  for (const char* tag : {"a", "b"})
+    writers.push_back(
+        test::StartProgram(STORE_WRITER, {file, "concurrent", tag, std::to_string(kCount)}));
+  for (test::TChild& child : writers) {
+    EXPECT_EQ(test::WaitProgram(child), 0);
+    test::CloseOutput(child);
   }
   const TRegistry reg(file);
   ASSERT_NO_THROW(reg.Check());
@@ -668,12 +491,10 @@ TEST(StoreFaults, WritersInTightLoopsEachGetTheirTurns) {
   std::vector<test::TChild> writers;
   for (const char* tag : {"a", "b", "c", "d"})
     writers.push_back(test::StartProgram(STORE_WRITER, {file, "turns", tag, std::to_string(kPlayers), "3000"}));
-  for (const test::TChild& child : writers) {
+  for (test::TChild& child : writers) {
     const std::string longest = test::ReadLine(child);
-    int status = 0;
-    waitpid(child.Pid, &status, 0);
-    close(child.Out);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer gave up";
+    EXPECT_EQ(test::WaitProgram(child), 0) << "a writer gave up";
+    test::CloseOutput(child);
     RecordProperty("longest_creation_ms", longest);
   }
   const TStoreCheck check = VerifyPlayerStore(reg);
@@ -705,22 +526,15 @@ TEST(StoreFaults, AStoreSwitchedToWalIsWrittenWithOurJournalAgain) {
   EXPECT_NO_THROW(reg.Check());
 }
 
-TEST(StoreFaults, AStoreThatGoesAwayOrIsEmptiedWhileTheGameRunsIsReportedNotMadeAnew) {
+// A store deleted while the game runs: store_faults_posix_test.cpp (on
+// Windows no program can delete it while the game has it open).
+TEST(StoreFaults, AStoreEmptiedWhileTheGameRunsIsReportedNotMadeAnew) {
   test::TTempDir dir;
   const std::string file = dir.File("registry.db");
   const TRegistry reg(file);
   std::string error;
   ASSERT_EQ(StartupCheck(reg, error), TStartupCheck::FirstStart);
   CreatePlayerRecord(reg, "Ann", "pw");
-  const std::string kept = test::ReadBytes(file);
-  const auto expectError = [&](const std::function<void()>& operation, const std::string& phrase) {
-    try {
-      operation();
-      ADD_FAILURE() << "no error for " << phrase;
-    } catch (const TRegistryError& e) {
-      EXPECT_NE(std::string(e.what()).find(phrase), std::string::npos) << e.what();
-    }
-  };
   const std::function<void()> operations[] = {
       [&] { RecordPlayingTime(reg, "Ann", 30); },
       [&] { RecordMatchStart(reg, "Ann", TOpponentKind::Beginner); },
@@ -728,24 +542,22 @@ TEST(StoreFaults, AStoreThatGoesAwayOrIsEmptiedWhileTheGameRunsIsReportedNotMade
       [&] { ReadPlayerRecords(reg); },
       [&] { reg.CreateKey(LM, "\\Else"); },
   };
-
-  // Deleted: said so, and no empty store is made in its place (the time
-  // stays with the game, to be written once the file is back).
-  std::filesystem::remove(file);
-  for (const auto& operation : operations)
-    expectError(operation, "The Gridgoal registry \"" + file + "\" is missing: it was moved or deleted");
-  EXPECT_TRUE(test::Entries(dir.Path()).empty());
-  test::WriteBytes(file, kept);
-  EXPECT_TRUE(RecordPlayingTime(reg, "Ann", 30));
-  EXPECT_TRUE(VerifyPlayerStore(reg).Sound());
-
   // Emptied in place: said in gridgoal-reg's words, and left empty.
-  std::filesystem::resize_file(file, 0);
-  for (const auto& operation : operations)
-    expectError(operation, "The file \"" + file + "\" is empty, not a Gridgoal registry.");
+  std::filesystem::resize_file(PathOf(file), 0);
+  for (const auto& operation : operations) {
+    try {
+      operation();
+      ADD_FAILURE() << "no error";
+    } catch (const TRegistryError& e) {
+      EXPECT_NE(std::string(e.what()).find("The file \"" + file +
+                                           "\" is empty, not a Gridgoal registry."),
+                std::string::npos)
+          << e.what();
+    }
+  }
   const auto verify = test::RunProgram(GRIDGOAL_REG, {"verify"}, {{"GRIDGOAL_REGISTRY", file}});
   EXPECT_NE(verify.Err.find("The file \"" + file + "\" is empty, not a Gridgoal registry."), std::string::npos);
-  EXPECT_EQ(std::filesystem::file_size(file), 0u);
+  EXPECT_EQ(std::filesystem::file_size(PathOf(file)), 0u);
   EXPECT_EQ(test::Entries(dir.Path()), std::vector<std::string>{"registry.db"});
 }
 
@@ -760,7 +572,7 @@ TEST(StoreFaults, AWaitForAnotherProgramIsToldWhenItLastsAMoment) {
   ASSERT_TRUE(reg.WriteInteger(LM, "\\K", "v", 1));
   EXPECT_TRUE(told.empty());
   // A wait that ends in the lock wait's failure: told before, and after.
-  const test::TChild holder = test::StartProgram(STORE_WRITER, {file, "hold"});
+  test::TChild holder = test::StartProgram(STORE_WRITER, {file, "hold"});
   ASSERT_EQ(test::ReadLine(holder), "locked");
   {
     const test::TScopedLockWait wait(std::chrono::milliseconds(700));
@@ -770,9 +582,8 @@ TEST(StoreFaults, AWaitForAnotherProgramIsToldWhenItLastsAMoment) {
     EXPECT_THROW(reg.OpenKey(LM, "\\K"), TRegistryError);  // readers wait too
     EXPECT_EQ(told, (std::vector<bool>{true, false}));
   }
-  kill(holder.Pid, SIGKILL);
-  waitpid(holder.Pid, nullptr, 0);
-  close(holder.Out);
+  test::KillProgram(holder);
+  test::CloseOutput(holder);
   TRegistry::SetLockWaitNotice(nullptr);
 }
 

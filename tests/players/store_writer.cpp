@@ -38,19 +38,20 @@
 //   store_writer FILE write KEY NAME TEXT
 //     prints "start", writes the value (creating KEY), prints "done".
 
-#include <signal.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "players/player_store.h"
+#include "game/file_path.h"
 #include "players/management.h"
+#include "players/player_store.h"
 #include "players/registry.h"
 #include "players/results.h"
 #include "store_payload.h"
@@ -68,7 +69,7 @@ void Say(const std::string& text) {
 }
 
 [[noreturn]] void WaitToBeKilled() {
-  while (true) pause();
+  while (true) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
 bool WriteRound(const TRegistry& registry, const std::string& base, int i) {
@@ -128,7 +129,8 @@ int Run(const TRegistry& registry, const std::string& mode, const std::vector<st
   }
   if (mode == "create") {
     for (int i = 0; i < number(0); ++i) {
-      std::remove(registry.File().c_str());
+      std::error_code ec;
+      std::filesystem::remove(gridgoal::PathOf(registry.File()), ec);
       if (!registry.CreateKey(kRoot, "\\K")) return 1;
       Say(std::to_string(i));
     }

@@ -1,61 +1,14 @@
 // Backup to a player file and install from one, against a store.
 #include "records/player_transfer.h"
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <filesystem>
 
-#include <chrono>
-#include <thread>
-
-#include <fstream>
-
-#include "players/accounts/accounts_fixture.h"
 #include "players/cp1252.h"
 #include "players/login.h"
-#include "players/management.h"
-#include "players/scramble.h"
+#include "transfer_fixture.h"
 
 namespace gridgoal::test {
 namespace {
-
-constexpr TRootKey LM = TRootKey::LocalMachine;
-
-std::string ReadFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void WriteFile(const std::string& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
-// A player file made by hand: a name as the file holds it, a password in
-// its stored form, new counters, and the tag those values need.
-std::string CraftedFile(const std::string& name, const std::string& password) {
-  TPlayerFileRecord record;
-  record.Name = name;
-  record.Password = EncodePassword(password);
-  record.Counters = kNewPlayerCounters;
-  record.Verification = PlayerFileTag(record);
-  return *EncodePlayerFile(record);
-}
-
-class TransferTest : public StoreFixture {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(CreatePlayer(Reg, "Ann", "apple"), TCreateOutcome::Created);
-    // Some statistics, tagged as the program would.
-    ASSERT_TRUE(Reg.WriteInteger(LM, PlayerKeyPath("1"), "B_Played", 6));
-    ASSERT_TRUE(Reg.WriteInteger(LM, PlayerKeyPath("1"), "B_Won", 2));
-    ASSERT_TRUE(Reg.WriteInteger(LM, PlayerKeyPath("1"), "TotalTime", 4000));
-    Retag("1", "Ann");
-  }
-  void Retag(const std::string& subkey, const std::string& name) {
-    ASSERT_TRUE(Reg.WriteString(LM, PlayerKeyPath(subkey), kVerificationValue, PlayerTag(Reg, name)));
-  }
-  std::string File(const char* name) const { return Folder() + "/" + name; }
-};
 
 TEST_F(TransferTest, ABackupCarriesTheStoredValuesExactly) {
   ASSERT_EQ(BackupPlayer(Reg, "Ann", File("ann.gdr")), TBackupOutcome::Written);
@@ -95,6 +48,23 @@ TEST_F(TransferTest, ANameBeyondAsciiSurvivesBackupAndInstall) {
   EXPECT_EQ(other.Name("1"), "Zo\xC3\xAB");
   EXPECT_TRUE(other.Sound("1"));
   EXPECT_EQ(Login(other.Reg, "Zo\xC3\xAB", "apple"), TLoginOutcome::Accepted);
+}
+
+TEST_F(TransferTest, AFileNamedBeyondAsciiIsWrittenReplacedAndRead) {
+  const std::string folder = File("Zo\xC3\xAB");
+  ASSERT_TRUE(std::filesystem::create_directory(PathOf(folder)));
+  const std::string file = folder + "/\xC3\xA9quipe \xE2\x82\xAC.gdr";
+  for (int round = 0; round < 2; ++round) {  // made, then replaced
+    ASSERT_EQ(BackupPlayer(Reg, "Ann", file), TBackupOutcome::Written) << round;
+    TLoadError error;
+    const auto record = LoadPlayerFile(file, error);
+    ASSERT_TRUE(record) << static_cast<int>(error);
+    EXPECT_EQ(record->Name, "Ann");
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(PathOf(folder)))
+    names.push_back(PathText(entry.path().filename()));
+  EXPECT_EQ(names, std::vector<std::string>{"\xC3\xA9quipe \xE2\x82\xAC.gdr"});
 }
 
 TEST_F(TransferTest, ADamagedProfileGivesAFileThatShowsIt) {
@@ -138,36 +108,6 @@ TEST_F(TransferTest, BackupsThatCouldNeverBeInstalledAreRefused) {
   EXPECT_EQ(entries, 2u);  // the store and old.gdr
 }
 
-TEST_F(TransferTest, AnExistingFileIsReplacedOnlyWhereWindowsWouldReplaceIt) {
-  // Read-only (even for root): refused, the file as it was.
-  WriteFile(File("ro.gdr"), "kept");
-  ASSERT_EQ(chmod(File("ro.gdr").c_str(), 0444), 0);
-  EXPECT_EQ(BackupPlayer(Reg, "Ann", File("ro.gdr")), TBackupOutcome::CannotWrite);
-  EXPECT_EQ(ReadFile(File("ro.gdr")), "kept");
-  struct stat info {};
-  ASSERT_EQ(stat(File("ro.gdr").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0444u);
-  // Writable: replaced, with the mode it had.
-  WriteFile(File("rw.gdr"), "old");
-  ASSERT_EQ(chmod(File("rw.gdr").c_str(), 0640), 0);
-  EXPECT_EQ(BackupPlayer(Reg, "Ann", File("rw.gdr")), TBackupOutcome::Written);
-  ASSERT_EQ(stat(File("rw.gdr").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
-  EXPECT_EQ(ReadFile(File("rw.gdr")).size(), 356u);
-  // A link: the file it names is written, the link stays a link.
-  WriteFile(File("named.gdr"), "old");
-  ASSERT_EQ(symlink(File("named.gdr").c_str(), File("link.gdr").c_str()), 0);
-  EXPECT_EQ(BackupPlayer(Reg, "Ann", File("link.gdr")), TBackupOutcome::Written);
-  ASSERT_EQ(lstat(File("link.gdr").c_str(), &info), 0);
-  EXPECT_TRUE(S_ISLNK(info.st_mode));
-  EXPECT_EQ(ReadFile(File("named.gdr")).size(), 356u);
-  // Not a regular file: left alone.
-  ASSERT_EQ(mkfifo(File("pipe.gdr").c_str(), 0600), 0);
-  EXPECT_EQ(BackupPlayer(Reg, "Ann", File("pipe.gdr")), TBackupOutcome::CannotWrite);
-  ASSERT_EQ(lstat(File("pipe.gdr").c_str(), &info), 0);
-  EXPECT_TRUE(S_ISFIFO(info.st_mode));
-}
-
 TEST_F(TransferTest, AProfileWhoseTextsCannotBeReadWritesNoFile) {
   for (const char* value : {"Password", kVerificationValue}) {
     SCOPED_TRACE(value);
@@ -196,7 +136,9 @@ TEST_F(TransferTest, LoadingReadsOnlyAndSaysWhatIsWrong) {
   ASSERT_EQ(BackupPlayer(Reg, "Ann", File("ann.gdr")), TBackupOutcome::Written);
   const std::string good = ReadFile(File("ann.gdr"));
   // A read-only file installs.
-  ASSERT_EQ(chmod(File("ann.gdr").c_str(), 0444), 0);
+  std::filesystem::permissions(PathOf(File("ann.gdr")), std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::group_read |
+                                                            std::filesystem::perms::others_read);
   TLoadError error;
   EXPECT_TRUE(LoadPlayerFile(File("ann.gdr"), error));
   WriteFile(File("short.gdr"), good.substr(0, 300));
@@ -243,33 +185,6 @@ TEST_F(TransferTest, ACraftedNameIsReadAsATextControlShowsIt) {
   const auto control = LoadPlayerFile(File("control.gdr"), error);
   ASSERT_TRUE(control);
   EXPECT_EQ(control->Name, "A\x01\tB\r");
-}
-
-TEST_F(TransferTest, AnythingButARegularFileIsNotOpenedAndNothingWaits) {
-  ASSERT_EQ(mkfifo(File("pipe.gdr").c_str(), 0600), 0);
-  // In a child of its own: should the load wait for a writer to the pipe,
-  // it is killed instead of hanging the tests.
-  const pid_t child = fork();
-  if (child == 0) {
-    TLoadError error = TLoadError::None;
-    const bool loaded = LoadPlayerFile(File("pipe.gdr"), error).has_value();
-    _exit(!loaded && error == TLoadError::CannotOpen ? 0 : 1);
-  }
-  int status = -1;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      ADD_FAILURE() << "the load waited on the pipe";
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  TLoadError error = TLoadError::None;
-  EXPECT_FALSE(LoadPlayerFile("/dev/zero", error));  // a device: never read
-  EXPECT_EQ(error, TLoadError::CannotOpen);
 }
 
 TEST_F(TransferTest, InstallOnAComputerWithoutAStoreYet) {

@@ -1,6 +1,7 @@
 #include "accounts_fixture.h"
 
-#include <cstdlib>
+#include "common/temp_folder.h"
+#include "players/folder_removal.h"
 
 namespace gridgoal::test {
 
@@ -10,12 +11,10 @@ std::string MakeFolder() {
   // A memory file system where there is one: every commit is synced, and
   // the tests are about the store's contents, not the disk.
   std::error_code ec;
-  const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                         ? std::filesystem::path("/dev/shm")
-                                         : std::filesystem::temp_directory_path();
-  std::string pattern = (base / "gridgoal-accounts-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-  return pattern;
+  const std::string folder = MakeTempFolder(
+      std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : "", "gridgoal-accounts-");
+  PrepareFolderRemoval();
+  return folder;
 }
 
 constexpr TRootKey LM = TRootKey::LocalMachine;
@@ -24,10 +23,7 @@ constexpr TRootKey LM = TRootKey::LocalMachine;
 
 TTempStore::TTempStore() : folder_(MakeFolder()), Reg(folder_ + "/registry.db") {}
 
-TTempStore::~TTempStore() {
-  std::error_code ec;
-  std::filesystem::remove_all(folder_, ec);
-}
+TTempStore::~TTempStore() { RemoveFolderNowOrAtExit(folder_); }
 
 std::vector<std::string> TTempStore::Keys() const {
   std::vector<std::string> keys;
