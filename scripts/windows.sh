@@ -69,12 +69,18 @@ gridgoal_sqlite_amalgamation() {
 
 # Wine for our programs: a prefix of its own inside the build folder $1, no
 # debug output, no offer to install .NET or a browser engine, and one wine
-# server kept running while the tests start hundreds of programs.
+# server kept running while the tests start hundreds of programs. The
+# server and wine's own background programs (services.exe, ...) are started
+# here, before any test: started by a test, they would hold its output open
+# and keep CTest waiting for them. wineboot makes or updates the prefix and
+# starts them in the persistent server.
 gridgoal_wine_start() {
   export WINEPREFIX="$1/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   mkdir -p "$WINEPREFIX"
-  wineboot -i >/dev/null 2>&1 || true
+  wineserver -k 2>/dev/null || true
+  wineserver -w
   wineserver -p
+  wineboot -i >/dev/null 2>&1 || true
 }
 
 gridgoal_wine_stop() {
