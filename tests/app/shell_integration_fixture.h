@@ -61,6 +61,15 @@ class ShellIntegration : public StoreFixture {
     EXPECT_TRUE(Reg.ReadString(root, key, "", text)) << key;
     return text;
   }
+  // What a double-clicked player file runs, wherever this system keeps it:
+  // Windows' own file types when the set-up wrote there, the store's
+  // otherwise.
+  std::string RegisteredInstallCommand() {
+    const std::string key = "\\GridgoalPlayerFile\\Shell\\Install\\command";
+    for (auto it = classes_.rbegin(); it != classes_.rend(); ++it)
+      if (it->first == key) return it->second;
+    return StoreText(CR, key.c_str());
+  }
 
   fs::path programDir_;
   TShellPlatform platform_;

@@ -61,8 +61,7 @@ TEST_F(ShellIntegration, AProgramInTheInstallFolderAlreadyIsLeftAsItIs) {
   IntegrateWithShell(Reg, platform_);
   EXPECT_EQ(Read(install / "Gridgoal"), "the installed program");
   EXPECT_EQ(Read(install / "libgui.so"), "its library");
-  EXPECT_EQ(StoreText(CR, "\\GridgoalPlayerFile\\Shell\\Install\\command"),
-            InstallCommand(install.string(), platform_));
+  EXPECT_EQ(RegisteredInstallCommand(), InstallCommand(install.string(), platform_));
 }
 
 TEST_F(ShellIntegration, WithNoProgramsFolderAtAllNothingIsSetUp) {
