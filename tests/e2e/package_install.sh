@@ -58,12 +58,12 @@ if [ "${1:-}" != --in-namespace ]; then
   # The X server, outside the root; the root sees its socket.
   if [ -n "${GRIDGOAL_X_DISPLAY:-}" ]; then
     display=$GRIDGOAL_X_DISPLAY
-    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 9>&- &
+    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 9>&- &
     xvfb=$!
     for _ in $(seq 100); do [ -S "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
   else
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 9>&- &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 9>&- &
     xvfb=$!
     for _ in $(seq 100); do grep -q . "$work/display" 2>/dev/null && break; sleep 0.1; done
     display=$(cat "$work/display")

@@ -4,10 +4,13 @@
 # Sourcing starts a virtual X server of the script's own and points
 # DISPLAY at it. Xvfb picks a free display number itself (-displayfd), so
 # tests running at once, or a server or lock file left behind by another
-# run, never meet; the server ends with the script (an EXIT trap).
+# run, never meet; the server ends with the script (an EXIT trap). It never
+# resets: by default an X server starts over when its last client leaves, and
+# a program connecting in that moment (the game started right after another
+# one ended) is refused.
 
 x_session_dir=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$x_session_dir/display" \
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$x_session_dir/display" \
   >"$x_session_dir/log" 2>&1 &
 x_session_pid=$!
 trap 'kill "$x_session_pid" 2>/dev/null; wait "$x_session_pid" 2>/dev/null; rm -rf "$x_session_dir"' EXIT
