@@ -605,6 +605,17 @@ bool TFastSearch::Escapes(TWays& w, TBits holds, TBits allHolds, int depth) cons
         continue;
       }
     }
+    // Every point with a line that must be drawn is on the one path from p
+    // to a: when the lines the path may draw do not join all of them, p
+    // and a with them, no such path is left.
+    TBits joined = TBits::Point(w.ends.Lowest());
+    for (TBits wave = joined; !wave.Empty();) {
+      TBits next;
+      for (int d = 0; d < 8; ++d) next |= (wave & w.drawable[d]).Shift(kDelta[d]);
+      wave = next & ~joined;
+      joined |= wave;
+    }
+    if (!((once | w.ends) & ~joined).Empty()) return true;
     // Stuck: split into cases, each of which the human must get out of,
     // or this proves nothing.
     if (depth == 0) return false;
