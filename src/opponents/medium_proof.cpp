@@ -623,10 +623,13 @@ bool TFastSearch::Escapes(TWays& w, TBits holds, TBits allHolds, int depth) cons
     // with two or more lines left for its second: whichever it takes, the
     // others survive. Only points the human reaches for sure, or can step
     // to from there, are worth it: elsewhere the lines freed do not carry
-    // him. His own points first.
+    // him. His own points first. When the count across the edge of `sure`
+    // is wrong, though, a line across is still to be drawn, and splitting
+    // on those lines (below) settles the count soonest: on the slowest
+    // proofs, a quarter to a half of the splits.
     TBits near;
     for (int d = 0; d < 8; ++d) near |= (w.sure & w.drawable[d]).Shift(kDelta[d]);
-    const TBits candidates = once & ~twice & ~w.ends;
+    const TBits candidates = odd ? TBits{} : once & ~twice & ~w.ends;
     for (const TBits group : {candidates & w.sure, candidates & near & ~w.sure}) {
       for (TBits at = group; !at.Empty();) {
         const int x = at.Lowest();
