@@ -40,6 +40,14 @@ struct TBits {
     return __builtin_popcountll(static_cast<uint64_t>(v)) +
            __builtin_popcountll(static_cast<uint64_t>(v >> 64));
   }
+  // Two points or more.
+  constexpr bool Many() const { return (v & (v - 1)) != 0; }
+  // An odd number of points.
+  constexpr bool Odd() const {
+    uint64_t x = static_cast<uint64_t>(v) ^ static_cast<uint64_t>(v >> 64);
+    for (int s = 32; s > 0; s /= 2) x ^= x >> s;
+    return (x & 1) != 0;
+  }
 };
 
 #else
@@ -83,6 +91,14 @@ struct TBits {
     for (uint64_t w : {lo, hi})
       for (; w; w &= w - 1) ++n;
     return n;
+  }
+  constexpr bool Many() const {
+    return ((lo & (lo - 1)) | (hi & (hi - 1))) != 0 || (lo != 0 && hi != 0);
+  }
+  constexpr bool Odd() const {
+    uint64_t x = lo ^ hi;
+    for (int s = 32; s > 0; s /= 2) x ^= x >> s;
+    return (x & 1) != 0;
   }
 };
 

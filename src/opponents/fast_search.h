@@ -301,10 +301,13 @@ class TFastSearch {
     // The path takes the line at each point of `at` in direction d.
     void Take(TBits at, int d) { AddLines(taken, at, d); }
   };
-  // How often Escapes may split into cases, one within another: deeper
-  // once the search has grown large (see TSearchStats::DeepSplitAfter).
-  static constexpr int kSplitDepth = 5;
-  static constexpr int kDeepSplitDepth = 8;
+  // How often Escapes may split into cases, one within another. Each case
+  // settles one more line the path may draw, so the splits end anyway; the
+  // bound only keeps one proof from running away (and a Force stops it at
+  // once). Five or eight levels, as before the parity count, left proofs
+  // unfinished that a few more levels settle, so the search went on for
+  // millions of points.
+  static constexpr int kSplitDepth = 40;
   bool Escapes(TWays& w, TBits holds, TBits allHolds, int depth) const;
   static int PathShape(const TBits* lines, TBits ends);
   uint64_t WaysKey(int e, int a, int p, TBits holds, TBits allHolds, const TWays& w) const;

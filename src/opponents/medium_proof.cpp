@@ -309,9 +309,8 @@ bool TFastSearch::StepCovered(int e, int a, TBits allHolds, TBits refuting, TBit
   if (!failed_) failed_ = std::make_unique<uint64_t[]>(kFailedSlots);
   uint64_t& slot = failed_[key % kFailedSlots];
   if (slot == key) return false;
-  const bool deep = nodes_ >= deepSplitAfter_;
-  if (Escapes(ways, holds, allHolds, deep ? kDeepSplitDepth : kSplitDepth)) return true;
-  if (deep && PocketCovered(e, a, p, region, allHolds)) return true;
+  if (Escapes(ways, holds, allHolds, kSplitDepth)) return true;
+  if (nodes_ >= deepSplitAfter_ && PocketCovered(e, a, p, region, allHolds)) return true;
   slot = key;
   return false;  // this last step may cut e off
 }
@@ -580,6 +579,43 @@ bool TFastSearch::Escapes(TWays& w, TBits holds, TBits allHolds, int depth) cons
       w.frontier = w.sure;
       continue;
     }
+    // The path runs from p to a, so it crosses the edge of `sure` an odd
+    // number of times when just one of p and a lies inside, an even number
+    // otherwise. When the lines across that must be drawn leave the count
+    // wrong, one more line across is drawn: with none left that the path
+    // may draw, the human gets out; with just one, the path takes it.
+    bool odd = (w.sure & w.ends).Odd();
+    TBits across;
+    int acrossAt = -1;
+    bool severalAcross = false;
+    for (int d = 0; d < 8; ++d) {
+      const TBits edge = w.sure & ~w.sure.Shift(-kDelta[d]);
+      odd ^= (forced[d] & edge).Odd();
+      const TBits open = w.drawable[d] & ~forced[d] & edge;
+      if (open.Empty()) continue;
+      severalAcross |= acrossAt >= 0 || open.Many();
+      acrossAt = d;
+      across = open;
+    }
+    if (odd) {
+      if (acrossAt < 0) return true;
+      if (!severalAcross) {
+        w.Take(across, acrossAt);
+        w.frontier = w.sure;
+        continue;
+      }
+    }
+    // Every point with a line that must be drawn is on the one path from p
+    // to a: when the lines the path may draw do not join all of them, p
+    // and a with them, no such path is left.
+    TBits joined = TBits::Point(w.ends.Lowest());
+    for (TBits wave = joined; !wave.Empty();) {
+      TBits next;
+      for (int d = 0; d < 8; ++d) next |= (wave & w.drawable[d]).Shift(kDelta[d]);
+      wave = next & ~joined;
+      joined |= wave;
+    }
+    if (!((once | w.ends) & ~joined).Empty()) return true;
     // Stuck: split into cases, each of which the human must get out of,
     // or this proves nothing.
     if (depth == 0) return false;
@@ -587,10 +623,13 @@ bool TFastSearch::Escapes(TWays& w, TBits holds, TBits allHolds, int depth) cons
     // with two or more lines left for its second: whichever it takes, the
     // others survive. Only points the human reaches for sure, or can step
     // to from there, are worth it: elsewhere the lines freed do not carry
-    // him. His own points first.
+    // him. His own points first. When the count across the edge of `sure`
+    // is wrong, though, a line across is still to be drawn, and splitting
+    // on those lines (below) settles the count soonest: on the slowest
+    // proofs, a quarter to a half of the splits.
     TBits near;
     for (int d = 0; d < 8; ++d) near |= (w.sure & w.drawable[d]).Shift(kDelta[d]);
-    const TBits candidates = once & ~twice & ~w.ends;
+    const TBits candidates = odd ? TBits{} : once & ~twice & ~w.ends;
     for (const TBits group : {candidates & w.sure, candidates & near & ~w.sure}) {
       for (TBits at = group; !at.Empty();) {
         const int x = at.Lowest();

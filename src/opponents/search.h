@@ -29,10 +29,9 @@ struct TSearchStats {
   // once a search has visited this many points; tests lower it to 0 so that
   // small positions exercise it too.
   uint64_t SecondLookAfter = 16384;
-  // From this many points on, that proof splits into deeper cases and,
-  // where that fails, searches the pocket around the end point: dearer,
-  // but it settles the crowded boards that would otherwise take seconds.
-  // Tests lower it as well.
+  // From this many points on, where that proof fails, it also searches the
+  // pocket around the end point: dearer, but it settles crowded boards that
+  // the proof's case splits cannot. Tests lower it as well.
   uint64_t DeepSplitAfter = 100000;
 };
 
