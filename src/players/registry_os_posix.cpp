@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <random>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "players/registry_file.h"
@@ -42,11 +41,6 @@ constexpr bool kTurns = false;
 // Past SQLite's lock bytes (0x40000000 to 0x400001FF) on the page it keeps
 // free for them.
 constexpr off_t kGate = 0x40000400, kRoom = kGate + 1;
-
-// How often a waiting writer looks at the locks: the same for every writer,
-// so that the one who has waited longest has no worse chances than one who
-// has just come. A look is one system call.
-constexpr auto kLookEvery = std::chrono::milliseconds(1);
 
 bool LockByte(int fd, off_t byte, short type) noexcept {
   struct flock lock {};
@@ -316,13 +310,6 @@ std::string EnvironmentText(const char* name) {
 
 // --- Writers' turns ----------------------------------------------------------
 
-TWriterTurn::TWriterTurn(std::string storeFile) : File_(std::move(storeFile)) {}
-
-TWriterTurn::~TWriterTurn() {
-  Give();
-  Close();
-}
-
 bool TWriterTurn::Open() {
   if (Handle_ >= 0) return true;
   if (!kTurns) return false;
@@ -353,40 +340,6 @@ bool TWriterTurn::StillNamed() const {
   }, named{};
   return fstat(static_cast<int>(Handle_), &held) == 0 && stat(File_.c_str(), &named) == 0 &&
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-}
-
-bool TWriterTurn::Take(Clock::time_point deadline, const std::function<void()>& waiting) {
-  if (Held_) return true;
-  // A store file replaced while we waited is another queue; the turn is
-  // taken again in the new one.
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    if (!Open()) return true;
-    while (!TryLock(0)) {
-      if (Clock::now() >= deadline) return false;
-      waiting();
-      std::this_thread::sleep_for(kLookEvery);
-    }
-    while (!TryLock(1)) {
-      if (Clock::now() >= deadline) {
-        Unlock(0);
-        return false;
-      }
-      waiting();
-      std::this_thread::sleep_for(kLookEvery);
-    }
-    Unlock(0);
-    Held_ = true;
-    if (StillNamed()) return true;
-    Give();
-    Close();
-  }
-  return true;
-}
-
-void TWriterTurn::Give() noexcept {
-  if (!Held_) return;
-  Unlock(1);
-  Held_ = false;
 }
 
 std::string MakePrivateTemporary(const std::string& near) {

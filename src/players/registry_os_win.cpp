@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <random>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "game/windows_paths.h"
@@ -189,11 +188,6 @@ std::string RandomLetters(int count) {
 // handles from reading the bytes they cover.
 constexpr DWORD kGate = 0x40000400, kRoom = kGate + 1;
 
-// How often a waiting writer looks at the locks: the same for every writer,
-// so that the one who has waited longest has no worse chances than one who
-// has just come.
-constexpr auto kLookEvery = std::chrono::milliseconds(1);
-
 HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 }  // namespace
@@ -328,13 +322,6 @@ std::string EnvironmentText(const char* name) {
 
 // --- Writers' turns ----------------------------------------------------------
 
-TWriterTurn::TWriterTurn(std::string storeFile) : File_(std::move(storeFile)) {}
-
-TWriterTurn::~TWriterTurn() {
-  Give();
-  Close();
-}
-
 bool TWriterTurn::Open() {
   if (Handle_ != -1) return true;
   const HANDLE h = CreateFileW(Wide(File_).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
@@ -377,40 +364,6 @@ bool TWriterTurn::StillNamed() const {
                     info.nFileIndexHigh == held.nFileIndexHigh && info.nFileIndexLow == held.nFileIndexLow;
   CloseHandle(named);
   return same;
-}
-
-bool TWriterTurn::Take(Clock::time_point deadline, const std::function<void()>& waiting) {
-  if (Held_) return true;
-  // A store file replaced while we waited is another queue; the turn is
-  // taken again in the new one.
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    if (!Open()) return true;
-    while (!TryLock(0)) {
-      if (Clock::now() >= deadline) return false;
-      waiting();
-      std::this_thread::sleep_for(kLookEvery);
-    }
-    while (!TryLock(1)) {
-      if (Clock::now() >= deadline) {
-        Unlock(0);
-        return false;
-      }
-      waiting();
-      std::this_thread::sleep_for(kLookEvery);
-    }
-    Unlock(0);
-    Held_ = true;
-    if (StillNamed()) return true;
-    Give();
-    Close();
-  }
-  return true;
-}
-
-void TWriterTurn::Give() noexcept {
-  if (!Held_) return;
-  Unlock(1);
-  Held_ = false;
 }
 
 // --- Whole copies -----------------------------------------------------------
