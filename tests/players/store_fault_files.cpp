@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "players/player_store.h"
 #include "players/registry.h"
+#include "players/results.h"
 #include "store_payload.h"
 #include "store_test_support.h"
 
@@ -83,6 +85,45 @@ void ExpectRefusedAndUntouched(const std::string& folder, const std::string& fil
   }
   EXPECT_TRUE(ReadBytes(file) == before) << phrase;  // byte for byte
   EXPECT_EQ(Entries(folder), entries) << phrase;     // no journal, -wal or -shm beside it
+}
+
+std::vector<std::function<void()>> TheGamesOperations(const TRegistry& reg,
+                                                      const std::string& player) {
+  return {
+      [&reg, player] { RecordPlayingTime(reg, player, 30); },
+      [&reg, player] { RecordMatchStart(reg, player, TOpponentKind::Beginner); },
+      [&reg] { CreatePlayerRecord(reg, "Bob", ""); },
+      [&reg] { ReadPlayerRecords(reg); },
+      [&reg] { reg.CreateKey(LM, "\\Else"); },
+  };
+}
+
+void ExpectEachFails(const std::vector<std::function<void()>>& operations,
+                     const std::string& phrase) {
+  for (const auto& operation : operations) {
+    try {
+      operation();
+      ADD_FAILURE() << "no error for " << phrase;
+    } catch (const TRegistryError& e) {
+      EXPECT_NE(std::string(e.what()).find(phrase), std::string::npos) << e.what();
+    }
+  }
+}
+
+void ExpectOnlyAWriteRemovesLeftovers(const std::string& folder, const std::string& file,
+                                      const std::set<std::string>& kept,
+                                      const std::string& withData) {
+  const auto entries = [&] {
+    const auto list = Entries(folder);
+    return std::set<std::string>(list.begin(), list.end());
+  };
+  const std::map<std::string, std::string> env = {{"GRIDGOAL_REGISTRY", file}};
+  const auto before = entries();
+  EXPECT_EQ(RunProgram(GRIDGOAL_REG, {"query", "HKLM\\K"}, env).Status, 0);
+  EXPECT_EQ(entries(), before);
+  EXPECT_EQ(RunProgram(GRIDGOAL_REG, {"set", "HKLM\\K", "n", "--dword", "1"}, env).Status, 0);
+  EXPECT_EQ(entries(), kept);
+  EXPECT_TRUE(ReadBytes(folder + "/registry.db.Bk12Up") == withData);
 }
 
 }  // namespace gridgoal::test

@@ -165,19 +165,7 @@ TEST(StoreFiles, LeftoversOfKilledCreationsGoWhenTheStoreIsWrittenAndNothingElse
     ASSERT_EQ(chown(dir.File("registry.db.Zz99Zz").c_str(), 65534, 65534), 0);
     kept.insert("registry.db.Zz99Zz");
   }
-  const auto entries = [&] {
-    const auto list = test::Entries(dir.Path());
-    return std::set<std::string>(list.begin(), list.end());
-  };
-
-  // A process that opens the store: reading removes nothing, writing does.
-  const std::map<std::string, std::string> env = {{"GRIDGOAL_REGISTRY", reg.File()}};
-  const auto before = entries();
-  EXPECT_EQ(test::RunProgram(GRIDGOAL_REG, {"query", "HKLM\\K"}, env).Status, 0);
-  EXPECT_EQ(entries(), before);
-  EXPECT_EQ(test::RunProgram(GRIDGOAL_REG, {"set", "HKLM\\K", "n", "--dword", "1"}, env).Status, 0);
-  EXPECT_EQ(entries(), kept);
-  EXPECT_TRUE(test::ReadBytes(dir.File("registry.db.Bk12Up")) == withData);
+  test::ExpectOnlyAWriteRemovesLeftovers(dir.Path(), reg.File(), kept, withData);
   close(held);
   int32_t n = 0;
   EXPECT_TRUE(reg.ReadInteger(LM, "\\K", "n", n));
@@ -218,28 +206,12 @@ TEST(StoreFaults, AStoreDeletedWhileTheGameRunsIsReportedNotMadeAnew) {
   ASSERT_EQ(StartupCheck(reg, error), TStartupCheck::FirstStart);
   CreatePlayerRecord(reg, "Ann", "pw");
   const std::string kept = test::ReadBytes(file);
-  const auto expectError = [&](const std::function<void()>& operation, const std::string& phrase) {
-    try {
-      operation();
-      ADD_FAILURE() << "no error for " << phrase;
-    } catch (const TRegistryError& e) {
-      EXPECT_NE(std::string(e.what()).find(phrase), std::string::npos) << e.what();
-    }
-  };
-  const std::function<void()> operations[] = {
-      [&] { RecordPlayingTime(reg, "Ann", 30); },
-      [&] { RecordMatchStart(reg, "Ann", TOpponentKind::Beginner); },
-      [&] { CreatePlayerRecord(reg, "Bob", ""); },
-      [&] { ReadPlayerRecords(reg); },
-      [&] { reg.CreateKey(LM, "\\Else"); },
-  };
+  const auto operations = test::TheGamesOperations(reg, "Ann");
 
   // Deleted: said so, and no empty store is made in its place (the time
   // stays with the game, to be written once the file is back).
   std::filesystem::remove(file);
-  for (const auto& operation : operations)
-    expectError(operation,
-                "The Gridgoal registry \"" + file + "\" is missing: it was moved or deleted");
+  test::ExpectEachFails(operations, "The Gridgoal registry \"" + file + "\" is missing: it was moved or deleted");
   EXPECT_TRUE(test::Entries(dir.Path()).empty());
   test::WriteBytes(file, kept);
   EXPECT_TRUE(RecordPlayingTime(reg, "Ann", 30));

@@ -535,26 +535,10 @@ TEST(StoreFaults, AStoreEmptiedWhileTheGameRunsIsReportedNotMadeAnew) {
   std::string error;
   ASSERT_EQ(StartupCheck(reg, error), TStartupCheck::FirstStart);
   CreatePlayerRecord(reg, "Ann", "pw");
-  const std::function<void()> operations[] = {
-      [&] { RecordPlayingTime(reg, "Ann", 30); },
-      [&] { RecordMatchStart(reg, "Ann", TOpponentKind::Beginner); },
-      [&] { CreatePlayerRecord(reg, "Bob", ""); },
-      [&] { ReadPlayerRecords(reg); },
-      [&] { reg.CreateKey(LM, "\\Else"); },
-  };
+  const auto operations = test::TheGamesOperations(reg, "Ann");
   // Emptied in place: said in gridgoal-reg's words, and left empty.
   std::filesystem::resize_file(PathOf(file), 0);
-  for (const auto& operation : operations) {
-    try {
-      operation();
-      ADD_FAILURE() << "no error";
-    } catch (const TRegistryError& e) {
-      EXPECT_NE(std::string(e.what()).find("The file \"" + file +
-                                           "\" is empty, not a Gridgoal registry."),
-                std::string::npos)
-          << e.what();
-    }
-  }
+  test::ExpectEachFails(operations, "The file \"" + file + "\" is empty, not a Gridgoal registry.");
   const auto verify = test::RunProgram(GRIDGOAL_REG, {"verify"}, {{"GRIDGOAL_REGISTRY", file}});
   EXPECT_NE(verify.Err.find("The file \"" + file + "\" is empty, not a Gridgoal registry."), std::string::npos);
   EXPECT_EQ(std::filesystem::file_size(PathOf(file)), 0u);

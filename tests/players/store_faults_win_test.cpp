@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <random>
 #include <set>
 
 #include "game/windows_paths.h"
+#include "players/named_pipe_win.h"
 #include "players/player_store.h"
 #include "players/registry.h"
 #include "store_fault_files.h"
@@ -23,37 +23,8 @@ namespace {
 using test::CreationJournal;
 using test::FreshStore;
 using test::OurStore;
+using test::TPipe;
 constexpr TRootKey LM = TRootKey::LocalMachine;
-
-// A pipe of our own that nobody writes to: opened and read, it would wait
-// for ever. Whether anybody connected to it tells whether it was opened.
-class TPipe {
- public:
-  TPipe() {
-    std::random_device entropy;
-    Name_ = "\\\\.\\pipe\\gridgoal-test-" + std::to_string(entropy());
-    Pipe_ = CreateNamedPipeW(WideText(Name_).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
-                             PIPE_TYPE_BYTE | PIPE_WAIT, PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0,
-                             nullptr);
-    Connected_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    Wait_.hEvent = Connected_;
-    ConnectNamedPipe(Pipe_, &Wait_);
-  }
-  ~TPipe() {
-    CancelIo(Pipe_);
-    CloseHandle(Pipe_);
-    CloseHandle(Connected_);
-  }
-  bool Made() const { return Pipe_ != INVALID_HANDLE_VALUE; }
-  const std::string& Name() const { return Name_; }
-  bool SomebodyConnected() const { return WaitForSingleObject(Connected_, 0) == WAIT_OBJECT_0; }
-
- private:
-  std::string Name_;
-  HANDLE Pipe_ = INVALID_HANDLE_VALUE;
-  HANDLE Connected_ = nullptr;
-  OVERLAPPED Wait_{};
-};
 
 TEST(StoreFiles, ADeviceNameIsRefusedAtOnceAndNeverOpened) {
   test::TTempDir dir;
@@ -213,19 +184,7 @@ TEST(StoreFiles, LeftoversOfKilledCreationsGoWhenTheStoreIsWrittenAndNothingElse
       "registry.db",       "registry.db.Bk12Up",     "registry.db.backup",
       "registry.db.old",   "registry.db.Yz34Ab.txt", "other.db.Cd56Ef",
       "registry.db.Uv12Wx"};
-  const auto entries = [&] {
-    const auto list = test::Entries(dir.Path());
-    return std::set<std::string>(list.begin(), list.end());
-  };
-
-  // A process that opens the store: reading removes nothing, writing does.
-  const std::map<std::string, std::string> env = {{"GRIDGOAL_REGISTRY", reg.File()}};
-  const auto before = entries();
-  EXPECT_EQ(test::RunProgram(GRIDGOAL_REG, {"query", "HKLM\\K"}, env).Status, 0);
-  EXPECT_EQ(entries(), before);
-  EXPECT_EQ(test::RunProgram(GRIDGOAL_REG, {"set", "HKLM\\K", "n", "--dword", "1"}, env).Status, 0);
-  EXPECT_EQ(entries(), kept);
-  EXPECT_TRUE(test::ReadBytes(dir.File("registry.db.Bk12Up")) == withData);
+  test::ExpectOnlyAWriteRemovesLeftovers(dir.Path(), reg.File(), kept, withData);
   CloseHandle(held);
   int32_t n = 0;
   EXPECT_TRUE(reg.ReadInteger(LM, "\\K", "n", n));

@@ -5,10 +5,10 @@
 #include <chrono>
 #include <future>
 #include <memory>
-#include <random>
 #include <thread>
 
 #include "game/windows_paths.h"
+#include "players/named_pipe_win.h"
 #include "transfer_fixture.h"
 
 namespace gridgoal::test {
@@ -50,37 +50,8 @@ TEST_F(TransferTest, AnExistingFileIsReplacedOnlyWhereWindowsWouldReplaceIt) {
   EXPECT_EQ(EntriesIn(Folder()), 4u);
 }
 
-// A pipe of our own that nobody writes to: opened and read, it would wait
-// for ever. Whether anybody connected to it tells whether it was opened.
-class TPipe {
- public:
-  TPipe() {
-    std::random_device entropy;
-    Name_ = "\\\\.\\pipe\\gridgoal-test-" + std::to_string(entropy()) + ".gdr";
-    Pipe_ = CreateNamedPipeW(WideText(Name_).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
-                             PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
-    Connected_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    Wait_.hEvent = Connected_;
-    ConnectNamedPipe(Pipe_, &Wait_);
-  }
-  ~TPipe() {
-    CancelIo(Pipe_);
-    CloseHandle(Pipe_);
-    CloseHandle(Connected_);
-  }
-  bool Made() const { return Pipe_ != INVALID_HANDLE_VALUE; }
-  const std::string& Name() const { return Name_; }
-  bool SomebodyConnected() const { return WaitForSingleObject(Connected_, 0) == WAIT_OBJECT_0; }
-
- private:
-  std::string Name_;
-  HANDLE Pipe_ = INVALID_HANDLE_VALUE;
-  HANDLE Connected_ = nullptr;
-  OVERLAPPED Wait_{};
-};
-
 TEST_F(TransferTest, DeviceNamesAreNeverOpenedAndNothingWaits) {
-  TPipe pipe;
+  TPipe pipe(".gdr");
   ASSERT_TRUE(pipe.Made());
   const std::vector<std::string> devices = {
       "NUL",       "nul",  File("NUL.gdr"),         File("con.gdr"),
