@@ -45,7 +45,22 @@ bool TFastSearch::Refuted(int p, TBits reach, TBits ends, TSettled& settled) con
   if (ends.Empty()) return true;
   TBits refuting = ~touched_ & m.keyAtMost[best_ + 1];
   if (best_ >= Key(3, 0)) refuting |= m.goal0;
-  if (refuting.Empty()) return false;  // the best is still (4, 0)
+  if (refuting.Empty()) {
+    // The best is still the worst score, (4, 0): only a reply that scores
+    // and meets the goal's centre last is no better. That is sure when the
+    // human cannot reach the goal's other two points at all (the path only
+    // takes lines away) and keeps a way to its centre whatever the path
+    // does. The touched points with a way to those two come from one
+    // flood backwards from them.
+    const TBits sides = m.goal0 & ~TBits::Point(4);
+    TBits toSides, frontier = Neighbours(sides) & expand_;
+    while (!frontier.Empty()) {
+      toSides |= frontier;
+      frontier = Neighbours(frontier) & expand_ & ~toSides;
+    }
+    if (!(ends & Neighbours(sides | toSides)).Empty()) return false;
+    refuting = TBits::Point(4);
+  }
   // Most end points have a refuting neighbour: one step settles them.
   ends &= ~Neighbours(refuting);
   if (ends.Empty()) return true;
