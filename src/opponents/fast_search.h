@@ -293,10 +293,15 @@ class TFastSearch {
     TBits taken[8];      // lines it was found to take
     TBits sure, frontier;
     TBits ends;  // p and the path's last point before the end point
+    // The drawable lines in the blocks on the way from p to a, while
+    // `routed` (see RouteLines): only losing one of them can change them.
+    TBits route[8];
+    bool routed = false;
     // The line at each point of `at` in direction d survives.
     void Keep(TBits at, int d) {
       RemoveLines(drawable, at, d);
       AddLines(surviving, at, d);
+      if (!(route[d] & at).Empty()) routed = false;
     }
     // The path takes the line at each point of `at` in direction d.
     void Take(TBits at, int d) { AddLines(taken, at, d); }
@@ -310,6 +315,8 @@ class TFastSearch {
   static constexpr int kSplitDepth = 40;
   bool Escapes(TWays& w, TBits holds, TBits allHolds, int depth) const;
   static int PathShape(const TBits* lines, TBits ends);
+  static bool RouteLines(const TBits* lines, TBits ends, TBits* route);
+  static void LinesVisit(int u, const TBits* lines, TBlocks& b);
   uint64_t WaysKey(int e, int a, int p, TBits holds, TBits allHolds, const TWays& w) const;
   // The exact search of the pocket around an end point (see PocketCovered).
   struct TPocket {

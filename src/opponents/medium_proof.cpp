@@ -631,6 +631,27 @@ bool TFastSearch::Escapes(TWays& w, TBits holds, TBits allHolds, int depth) cons
       joined |= wave;
     }
     if (!((once | w.ends) & ~joined).Empty()) return true;
+    // More than joined: a path that never repeats a point stays inside the
+    // blocks (the parts no single point cuts apart) on the way from p to a
+    // of the graph of lines it may draw. A line that must be drawn outside
+    // them leaves no such path; the lines it may draw outside them survive.
+    // Losing lines outside those blocks leaves the blocks as they are.
+    if (!w.routed) {
+      if (!RouteLines(w.drawable, w.ends, w.route)) return true;
+      w.routed = true;
+    }
+    bool outside = false;
+    for (int d = 0; d < 8; ++d) {
+      if (!(forced[d] & ~w.route[d]).Empty()) return true;
+      const TBits rest = w.drawable[d] & ~w.route[d];
+      if (rest.Empty()) continue;
+      outside = true;
+      w.Keep(rest, d);
+    }
+    if (outside) {
+      w.frontier = w.sure;
+      continue;
+    }
     // Stuck: split into cases, each of which the human must get out of,
     // or this proves nothing.
     if (depth == 0) return false;
@@ -688,6 +709,51 @@ bool TFastSearch::Escapes(TWays& w, TBits holds, TBits allHolds, int depth) cons
       }
     }
     return false;
+  }
+}
+
+// The lines of `lines` (each given both ways) that lie in the blocks on
+// the way between the two points of `ends`, into `route`; false when no
+// path joins them. One depth-first walk (Tarjan's) from one of them.
+bool TFastSearch::RouteLines(const TBits* lines, TBits ends, TBits* route) {
+  TBlocks b;
+  std::memset(b.order, 0, sizeof b.order);
+  const int from = ends.Lowest(), to = (ends & ~TBits::Point(from)).Lowest();
+  LinesVisit(from, lines, b);
+  if (b.order[to] == 0) return false;
+  TBits points = TBits::Point(from);
+  for (int q = to; q != from;) {
+    const int id = b.blockOf[q];
+    points |= b.points[id];
+    q = b.head[id];
+  }
+  for (int d = 0; d < 8; ++d) route[d] = lines[d] & points & points.Shift(-kDelta[d]);
+  return true;
+}
+void TFastSearch::LinesVisit(int u, const TBits* lines, TBlocks& b) {
+  b.order[u] = b.low[u] = static_cast<uint8_t>(++b.time);
+  b.stack[b.top++] = static_cast<uint8_t>(u);
+  for (int d = 0; d < 8; ++d) {
+    if (!lines[d].Has(u)) continue;
+    const int v = u + kDelta[d];
+    if (b.order[v] == 0) {
+      LinesVisit(v, lines, b);
+      if (b.low[v] < b.low[u]) b.low[u] = b.low[v];
+      if (b.low[v] >= b.order[u]) {
+        const int id = b.count++;
+        TBits points = TBits::Point(u);
+        int w;
+        do {
+          w = b.stack[--b.top];
+          b.blockOf[w] = static_cast<uint8_t>(id);
+          points |= TBits::Point(w);
+        } while (w != v);
+        b.points[id] = points;
+        b.head[id] = static_cast<uint8_t>(u);
+      }
+    } else if (b.order[v] < b.low[u]) {
+      b.low[u] = b.order[v];
+    }
   }
 }
 

@@ -35,4 +35,5 @@ compare() {
 compare
 compare --tail
 compare --positions "$bench/medium-tail-2.tsv"
+compare --positions "$bench/medium-tail-3.tsv" --level medium
 exit $status

@@ -101,6 +101,28 @@ TEST(MediumTailTest, TheSecondLookKeepsEveryAnswer) {
   EXPECT_GE(compared, 4);
 }
 
+// The slowest random positions of ten seeds, with the moves chosen when
+// they still took seconds: a proof that shows too much would change them.
+// Each is held to that move with the proofs from the first point too.
+TEST(MediumTailTest, TheSlowRandomPositionsKeepTheirMoves) {
+  std::string error;
+  const auto slow = LoadBenchPositions(BuiltInBenchDir() + "/medium-tail-3.tsv", error);
+  ASSERT_TRUE(slow.has_value()) << error;
+  auto board = NewBoard();
+  for (const TBenchPosition& p : *slow) {
+    ASSERT_EQ(p.Notes.size(), 2u) << "line " << p.Line;
+    ASSERT_EQ(SetUpSearchPosition(p.Record, *board), std::nullopt) << "line " << p.Line;
+    TSearchStats eager;
+    eager.SecondLookAfter = 0;
+    eager.DeepSplitAfter = 0;
+    for (TSearchStats* stats : {static_cast<TSearchStats*>(nullptr), &eager})
+      EXPECT_EQ(Observe(RunSearch, TLevel::Medium, *board, stats).Move, p.Notes[0])
+          << "line " << p.Line << " (" << p.Notes[1] << ")"
+          << (stats ? ", proofs from the first point" : "");
+  }
+  EXPECT_GE(slow->size(), 40u);
+}
+
 // The oracle itself against the recorded moves, on the positions where a
 // literal search took under half a second.
 TEST_F(BenchPositionsTest, TheLiteralSearchChoosesTheRecordedMoveToo) {
