@@ -29,14 +29,14 @@ wait_exit "$pid"
 pid=$!
 login=$(wait_window Identification)
 press "$login" Tab                 # to the password
-xdotool type --delay 50 secret
+type_in "$login" secret
 press "$login" Return              # OK
 main=$(wait_window Gridgoal)
 press "$main" alt+p
 sleep 0.5                          # the menu opens (animated)
 xdotool key b                      # Player, Backup
 dialog=$(wait_window "Player Backup")
-xdotool type --delay 20 "$work/backups/zoe.gdr"
+type_in "$dialog" "$work/backups/zoe.gdr"
 press "$dialog" Return
 for _ in $(seq 100); do [ -s "$work/backups/zoe.gdr" ] && break; sleep 0.1; done
 [ "$(stat -c %s "$work/backups/zoe.gdr")" = 356 ]

@@ -45,6 +45,14 @@ press() {
   xdotool key --clearmodifiers "$2"
 }
 
+# Types the text $2 into the window $1. A window that has just appeared
+# may not have the keyboard yet: the text would go to the window before it.
+type_in() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  sleep 0.2
+  xdotool type --delay 20 "$2"
+}
+
 # Waits (up to 20 s) for the process $1 to end; its exit status.
 wait_exit() {
   for _ in $(seq 200); do
