@@ -279,7 +279,7 @@ class TFastSearch {
   // The Medium proof (medium_proof.cpp).
   bool Refuted(int p, TBits reach, TBits ends, TSettled& settled) const;
   void FindBlocks(int p, TBits region, TBlocks& b) const;
-  void Visit(int u, TBits region, TBlocks& b) const;
+  static void Visit(int u, const TBits* lines, TBlocks& b);
   void RouteTo(TBits e, int p, TBits region, const TBlocks& b, TBits& route, TBits* lasting) const;
   TBits Uncovered(TBits ends, TBits refuting, TBits region, const TBits* lasting, int p,
                   TSettled& settled) const;
@@ -303,6 +303,18 @@ class TFastSearch {
       AddLines(surviving, at, d);
       if (!(route[d] & at).Empty()) routed = false;
     }
+    // Every line it may draw but those of `kept` survives; false when
+    // there was none.
+    bool KeepAllBut(const TBits* kept) {
+      bool any = false;
+      for (int d = 0; d < 8; ++d) {
+        const TBits rest = drawable[d] & ~kept[d];
+        if (rest.Empty()) continue;
+        any = true;
+        Keep(rest, d);
+      }
+      return any;
+    }
     // The path takes the line at each point of `at` in direction d.
     void Take(TBits at, int d) { AddLines(taken, at, d); }
   };
@@ -316,7 +328,6 @@ class TFastSearch {
   bool Escapes(TWays& w, TBits holds, TBits allHolds, int depth) const;
   static int PathShape(const TBits* lines, TBits ends);
   static bool RouteLines(const TBits* lines, TBits ends, TBits* route);
-  static void LinesVisit(int u, const TBits* lines, TBlocks& b);
   uint64_t WaysKey(int e, int a, int p, TBits holds, TBits allHolds, const TWays& w) const;
   // The exact search of the pocket around an end point (see PocketCovered).
   struct TPocket {

@@ -134,41 +134,10 @@ bool TFastSearch::SecondLook(int p, TBits region, TBits refuting, TBits reachabl
 // search). Every point but p knows the block holding the step that first
 // reached it, and every block the point it hangs from (its head).
 void TFastSearch::FindBlocks(int p, TBits region, TBlocks& b) const {
-  for (TBits rest = region; !rest.Empty();) {
-    const int q = rest.Lowest();
-    rest &= ~TBits::Point(q);
-    b.order[q] = 0;
-  }
-  Visit(p, region, b);
-}
-void TFastSearch::Visit(int u, TBits region, TBlocks& b) const {
-  b.order[u] = b.low[u] = static_cast<uint8_t>(++b.time);
-  b.stack[b.top++] = static_cast<uint8_t>(u);
-  for (int d = 0; d < 8; ++d) {
-    if (!open_[d].Has(u)) continue;
-    const int v = u + kDelta[d];
-    if (!region.Has(v)) continue;
-    if (b.order[v] == 0) {
-      Visit(v, region, b);
-      if (b.low[v] < b.low[u]) b.low[u] = b.low[v];
-      if (b.low[v] >= b.order[u]) {
-        // u cuts off everything found below v: those points and u form
-        // a block.
-        const int id = b.count++;
-        TBits points = TBits::Point(u);
-        int w;
-        do {
-          w = b.stack[--b.top];
-          b.blockOf[w] = static_cast<uint8_t>(id);
-          points |= TBits::Point(w);
-        } while (w != v);
-        b.points[id] = points;
-        b.head[id] = static_cast<uint8_t>(u);
-      }
-    } else if (b.order[v] < b.low[u]) {
-      b.low[u] = b.order[v];
-    }
-  }
+  std::memset(b.order, 0, sizeof b.order);
+  TBits lines[8];
+  for (int d = 0; d < 8; ++d) lines[d] = open_[d] & region & region.Shift(-kDelta[d]);
+  Visit(p, lines, b);
 }
 // The points of the blocks on the way from p to every point next to the
 // end point `e` (into `route`), and the lines inside those blocks taken
@@ -533,18 +502,9 @@ bool TFastSearch::Escapes(TWays& w, TBits holds, TBits allHolds, int depth) cons
     const int shape =
         (twice.Count() < 3 && (once & w.ends) != w.ends) ? 0 : PathShape(forced, w.ends);
     if (shape < 0) return true;
-    if (shape > 0) {
-      bool kept = false;
-      for (int d = 0; d < 8; ++d) {
-        const TBits rest = w.drawable[d] & ~forced[d];
-        if (rest.Empty()) continue;
-        kept = true;
-        w.Keep(rest, d);
-      }
-      if (kept) {
-        w.frontier = w.sure;
-        continue;
-      }
+    if (shape > 0 && w.KeepAllBut(forced)) {
+      w.frontier = w.sure;
+      continue;
     }
     // A point with a line that must be drawn is on the path: apart from p
     // and a, it needs a second line to come in or go out by.
@@ -640,15 +600,9 @@ bool TFastSearch::Escapes(TWays& w, TBits holds, TBits allHolds, int depth) cons
       if (!RouteLines(w.drawable, w.ends, w.route)) return true;
       w.routed = true;
     }
-    bool outside = false;
-    for (int d = 0; d < 8; ++d) {
+    for (int d = 0; d < 8; ++d)
       if (!(forced[d] & ~w.route[d]).Empty()) return true;
-      const TBits rest = w.drawable[d] & ~w.route[d];
-      if (rest.Empty()) continue;
-      outside = true;
-      w.Keep(rest, d);
-    }
-    if (outside) {
+    if (w.KeepAllBut(w.route)) {
       w.frontier = w.sure;
       continue;
     }
@@ -719,7 +673,7 @@ bool TFastSearch::RouteLines(const TBits* lines, TBits ends, TBits* route) {
   TBlocks b;
   std::memset(b.order, 0, sizeof b.order);
   const int from = ends.Lowest(), to = (ends & ~TBits::Point(from)).Lowest();
-  LinesVisit(from, lines, b);
+  Visit(from, lines, b);
   if (b.order[to] == 0) return false;
   TBits points = TBits::Point(from);
   for (int q = to; q != from;) {
@@ -730,16 +684,20 @@ bool TFastSearch::RouteLines(const TBits* lines, TBits ends, TBits* route) {
   for (int d = 0; d < 8; ++d) route[d] = lines[d] & points & points.Shift(-kDelta[d]);
   return true;
 }
-void TFastSearch::LinesVisit(int u, const TBits* lines, TBlocks& b) {
+// One step of the walk of FindBlocks and RouteLines, over `lines`: the
+// blocks found below u.
+void TFastSearch::Visit(int u, const TBits* lines, TBlocks& b) {
   b.order[u] = b.low[u] = static_cast<uint8_t>(++b.time);
   b.stack[b.top++] = static_cast<uint8_t>(u);
   for (int d = 0; d < 8; ++d) {
     if (!lines[d].Has(u)) continue;
     const int v = u + kDelta[d];
     if (b.order[v] == 0) {
-      LinesVisit(v, lines, b);
+      Visit(v, lines, b);
       if (b.low[v] < b.low[u]) b.low[u] = b.low[v];
       if (b.low[v] >= b.order[u]) {
+        // u cuts off everything found below v: those points and u form
+        // a block.
         const int id = b.count++;
         TBits points = TBits::Point(u);
         int w;
