@@ -281,6 +281,9 @@ class TFastSearch {
   void FindBlocks(int p, TBits region, TBlocks& b) const;
   static void Visit(int u, const TBits* lines, TBlocks& b);
   void RouteTo(TBits e, int p, TBits region, const TBlocks& b, TBits& route, TBits* lasting) const;
+  TBits Holds(TBits refuting, const TBits* lasting) const;
+  TBits TouchedWayTo(TBits targets) const;
+  bool CentreLast(TBits ends, TBits toSides, TBits region, const TBits* lasting) const;
   TBits Uncovered(TBits ends, TBits refuting, TBits region, const TBits* lasting, int p,
                   TSettled& settled) const;
   bool SecondLook(int p, TBits region, TBits refuting, TBits reachable, TBits left, TBits* lasting,
@@ -357,8 +360,8 @@ class TFastSearch {
   TBits Passable(TBits region, TBits keep, const TBits* usable, TBits* linked) const;
   bool ShortWaysCover(int e, TBits allHolds, TBits refuting, TBits region, const TBits* lasting,
                       int p, TSettled& settled) const;
-  bool StepCovered(int e, int a, TBits allHolds, TBits refuting, TBits region,
-                   const TBits* lasting, int p) const;
+  bool StepCovered(int e, int a, TBits allHolds, TBits refuting, TBits region, const TBits* lasting,
+                   int p) const;
 
   template <TLevel L>
   void Search(int p, int count) {

@@ -45,36 +45,38 @@ bool TFastSearch::Refuted(int p, TBits reach, TBits ends, TSettled& settled) con
   if (ends.Empty()) return true;
   TBits refuting = ~touched_ & m.keyAtMost[best_ + 1];
   if (best_ >= Key(3, 0)) refuting |= m.goal0;
+  // The end points from which the human can reach the goal's side points
+  // (only while the best is still (4, 0), see below), and the touched
+  // points with a way there.
+  TBits sideEnds, toSides;
   if (refuting.Empty()) {
     // The best is still the worst score, (4, 0): only a reply that scores
     // and meets the goal's centre last is no better. That is sure when the
     // human cannot reach the goal's other two points at all (the path only
     // takes lines away) and keeps a way to its centre whatever the path
-    // does. The touched points with a way to those two come from one
-    // flood backwards from them.
+    // does. Where he can reach them, CentreLast looks at the order of his
+    // reply search.
     const TBits sides = m.goal0 & ~TBits::Point(4);
-    TBits toSides, frontier = Neighbours(sides) & expand_;
-    while (!frontier.Empty()) {
-      toSides |= frontier;
-      frontier = Neighbours(frontier) & expand_ & ~toSides;
-    }
-    if (!(ends & Neighbours(sides | toSides)).Empty()) return false;
+    toSides = TouchedWayTo(sides);
+    sideEnds = ends & Neighbours(sides | toSides);
+    ends &= ~sideEnds;
     refuting = TBits::Point(4);
   }
   // Most end points have a refuting neighbour: one step settles them.
   ends &= ~Neighbours(refuting);
-  if (ends.Empty()) return true;
+  if (ends.Empty() && sideEnds.Empty()) return true;
   // The rest of the path passes only points with two lines it can use,
   // apart from p and its last point, which is next to an end point. Like
   // the second look below, taking that into account pays only in a search
   // that has grown large.
   const bool large = nodes_ >= secondLookAfter_;
   const TBits reached = (reach & expand_) | TBits::Point(p);
-  const TBits region =
-      large ? Passable(reached, TBits::Point(p) | (Neighbours(ends) & reached), nullptr, nullptr)
-            : reached;
+  const TBits keep = TBits::Point(p) | (Neighbours(ends | sideEnds) & reached);
+  const TBits region = large ? Passable(reached, keep, nullptr, nullptr) : reached;
   TBits lasting[8];
   for (int d = 0; d < 8; ++d) lasting[d] = open_[d] & ~(region & region.Shift(-kDelta[d]));
+  if (!sideEnds.Empty() && !CentreLast(sideEnds, toSides, region, lasting)) return false;
+  if (ends.Empty()) return true;
   // An end point that is itself refuting must be covered by the others:
   // the human cannot come back to it.
   //
@@ -162,21 +164,18 @@ void TFastSearch::RouteTo(TBits e, int p, TBits region, const TBlocks& b, TBits&
   for (int d = 0; d < 8; ++d) lasting[d] = open_[d] & ~inside[d];
 }
 
-// The end points of `ends` that `refuting` does not cover (see Refuted).
-TBits TFastSearch::Uncovered(TBits ends, TBits refuting, TBits region, const TBits* lasting,
-                             int p, TSettled& settled) const {
-  if (ends.Empty()) return ends;
-  // `holds`: the refuting points, then every touched point from which the
-  // human keeps a way to one of them, added in rounds: a point joins when
-  // it has a surviving line to a point already in, that is, a line the
-  // rest of the path cannot draw, or three lines inside the region (the
-  // path passes a point at most once and so draws at most two of its
-  // lines). Following the rounds backwards gives the human a way that
-  // never repeats a point.
-  //
-  // The surviving lines are followed from the points that joined last
-  // only; the three-line count, which needs every point in, is taken when
-  // they bring in no more.
+// `holds`: the refuting points, then every touched point from which the
+// human keeps a way to one of them, added in rounds: a point joins when it
+// has a surviving line to a point already in, that is, a line the rest of
+// the path cannot draw (`lasting`), or three lines inside the region (the
+// path passes a point at most once and so draws at most two of its lines).
+// Following the rounds backwards gives the human a way that never repeats
+// a point.
+//
+// The surviving lines are followed from the points that joined last only;
+// the three-line count, which needs every point in, is taken when they
+// bring in no more.
+TBits TFastSearch::Holds(TBits refuting, const TBits* lasting) const {
   TBits holds = refuting, joining = refuting;
   for (;;) {
     while (!joining.Empty()) {
@@ -193,9 +192,62 @@ TBits TFastSearch::Uncovered(TBits ends, TBits refuting, TBits region, const TBi
       once |= inner;
     }
     joining = thrice & expand_ & ~holds;
-    if (joining.Empty()) break;
+    if (joining.Empty()) return holds;
     holds |= joining;
   }
+}
+
+// The touched points from which the human has a way to a point of
+// `targets` (one flood backwards from them).
+TBits TFastSearch::TouchedWayTo(TBits targets) const {
+  TBits way, frontier = Neighbours(targets) & expand_;
+  while (!frontier.Empty()) {
+    way |= frontier;
+    frontier = Neighbours(frontier) & expand_ & ~way;
+  }
+  return way;
+}
+
+// While the best is still (4, 0): does the human's reply from each end
+// point of `ends` meet the goal's centre last, whatever path the computer
+// takes there? The reply search's last goal point is the first one met
+// when it is walked in reverse order, and that walk follows the first
+// direction (in reverse order) that leads to a goal at all, and within it
+// again the first. The directions before it lead to no goal now, and the
+// path only takes lines away. When it leads to the centre itself, or to a
+// touched point from which the side points cannot be reached at all but
+// the centre surely can (it holds, with the centre as the only refuting
+// point), the centre is met first. Only the path's last line, into the
+// end point, can take that line away, and only when the point it leads to
+// is one the path can come from: then the next such direction must lead
+// to the centre as well.
+bool TFastSearch::CentreLast(TBits ends, TBits toSides, TBits region, const TBits* lasting) const {
+  const TMasks& m = Masks();
+  const TBits centre = TBits::Point(4);
+  const TBits toGoals = m.goal0 | TouchedWayTo(m.goal0);
+  const TBits holds = Holds(centre, lasting);
+  for (; !ends.Empty();) {
+    const int e = ends.Lowest();
+    ends &= ~TBits::Point(e);
+    bool sure = false;
+    int found = 0;
+    for (int d = 7; d >= 0 && !sure; --d) {
+      if (!open_[d].Has(e)) continue;
+      const int q = e + kDelta[d];
+      if (!toGoals.Has(q)) continue;
+      if (q != 4 && (toSides.Has(q) || !holds.Has(q))) return false;
+      sure = !region.Has(q) || ++found == 2;
+    }
+    if (!sure) return false;
+  }
+  return true;
+}
+
+// The end points of `ends` that `refuting` does not cover (see Refuted).
+TBits TFastSearch::Uncovered(TBits ends, TBits refuting, TBits region, const TBits* lasting, int p,
+                             TSettled& settled) const {
+  if (ends.Empty()) return ends;
+  const TBits holds = Holds(refuting, lasting);
   // An end point needs a line to a refuting point or to a holding point
   // outside the region, or lines to two holding points inside it (the
   // path's last line takes one of them).
