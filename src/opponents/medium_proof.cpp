@@ -633,21 +633,12 @@ bool TFastSearch::Escapes(TWays& w, TBits holds, TBits allHolds, int depth) cons
       }
     }
     // Every point with a line that must be drawn is on the one path from p
-    // to a: when the lines the path may draw do not join all of them, p
-    // and a with them, no such path is left.
-    TBits joined = TBits::Point(w.ends.Lowest());
-    for (TBits wave = joined; !wave.Empty();) {
-      TBits next;
-      for (int d = 0; d < 8; ++d) next |= (wave & w.drawable[d]).Shift(kDelta[d]);
-      wave = next & ~joined;
-      joined |= wave;
-    }
-    if (!((once | w.ends) & ~joined).Empty()) return true;
-    // More than joined: a path that never repeats a point stays inside the
-    // blocks (the parts no single point cuts apart) on the way from p to a
-    // of the graph of lines it may draw. A line that must be drawn outside
-    // them leaves no such path; the lines it may draw outside them survive.
-    // Losing lines outside those blocks leaves the blocks as they are.
+    // to a, so it stays inside the blocks (the parts no single point cuts
+    // apart) on the way from p to a of the graph of lines the path may
+    // draw. A line that must be drawn outside them leaves no such path
+    // (nor does a graph that does not join p and a); the lines it may draw
+    // outside them survive. Losing lines outside those blocks leaves the
+    // blocks as they are.
     if (!w.routed) {
       if (!RouteLines(w.drawable, w.ends, w.route)) return true;
       w.routed = true;
